@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the project.
+#   scripts/build.sh [release|asan|tsan]   (default: release)
+# Build trees live in build/<flavour>; ccache is used when present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+flavour=${1:-release}
+case "$flavour" in
+  release) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan) extra=(-DCMAKE_BUILD_TYPE=Debug "-DMORV_SANITIZE=address,undefined" -DMORV_BUILD_BENCH=OFF) ;;
+  tsan) extra=(-DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=thread -DMORV_BUILD_BENCH=OFF -DMORV_BUILD_EXAMPLES=OFF) ;;
+  *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
+esac
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S . -B "build/$flavour" "${generator[@]}" "${extra[@]}" >/dev/null
+cmake --build "build/$flavour" -j "${JOBS:-$(nproc)}"

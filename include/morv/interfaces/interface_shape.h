@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "morv/core/error.h"
+
 namespace quor {
 namespace jsonrpc_client {
 class StubImpl;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "port_bank.h"
 #include "robot_model.h"
 #include "rpc_service.h"
 
@@ -25,6 +26,10 @@ void addRegisterControlMethods(RpcService& service);
 void addMathMethods(RpcService& service);
 void addSerialMethods(RpcService& service);
 void addSocketMethods(RpcService& service);
+/// The same tables over a given bank, whose buffers and variables a test
+/// can inspect (replaces the methods added before).
+void addSerialMethods(RpcService& service, const std::shared_ptr<PortBank>& bank);
+void addSocketMethods(RpcService& service, const std::shared_ptr<PortBank>& bank);
 
 /// Everything above: the controller-wide tables and each robot's.
 void addCatalog(RpcService& service, const std::vector<std::shared_ptr<RobotModel>>& robots);

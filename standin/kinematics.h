@@ -4,15 +4,13 @@
 // reach about 0.9 m; it describes no particular product). Joint i turns
 // about z of frame i-1; A_i = Rz(theta_i + q_i) Tz(d_i) Tx(a_i) Rx(alpha_i).
 //
-// The inverse is numeric: damped least squares from a seed, on the full
-// pose error (position and rotation vector). From the seed qnear it finds
-// the solution that the iteration reaches, normally the nearest one; the
-// stand-in's own forward result, used as a target with its joints (or
-// nearby ones) as the seed, comes back to those joints. "All solutions"
-// are those reached from eight seeds spread over the shoulder, elbow and
-// wrist configurations, without duplicates; for a reachable pose of the
-// arm's workspace these are usually all eight, but the list is not
-// guaranteed complete.
+// Inverse: the closed form of this geometry (three parallel middle axes)
+// gives up to eight branches, each polished and checked by a numeric
+// iteration (damped least squares on the position and rotation-vector
+// error). The inverse near qnear is the branch nearest to qnear, each
+// angle within pi of qnear's; the forward result of some joints, with any
+// seed, therefore comes back to those joints or an equivalent branch, and
+// with those joints as seed exactly to them.
 #pragma once
 
 #include <array>
@@ -42,7 +40,13 @@ Eigen::Isometry3d flangeFrame(const DhArm& arm, const std::vector<double>& q);
 bool inverseFrom(const DhArm& arm, const Eigen::Isometry3d& target, const std::vector<double>& seed,
                  std::vector<double>& solution);
 
-/// The distinct solutions found from the spread seeds, angles in (-pi, pi].
+/// Every solution (up to eight, without duplicates), angles in (-pi, pi].
+/// Needs the arm's three-parallel-axes geometry (a4 = a5 = a6 = 0, ...).
 std::vector<std::vector<double>> inverseAll(const DhArm& arm, const Eigen::Isometry3d& target);
+
+/// The solution nearest to qnear (each angle within pi of qnear's); falls
+/// back to the numeric iteration from qnear. False when there is none.
+bool inverseNearest(const DhArm& arm, const Eigen::Isometry3d& target, const std::vector<double>& qnear,
+                    std::vector<double>& solution);
 
 }  // namespace morv_standin

@@ -156,7 +156,7 @@ void addRobotAlgorithmMethods(RpcService& service, const std::shared_ptr<RobotMo
       const Vec pose = params::numbers(p, "pose");
       if (qnear.size() != 6 || pose.size() != 6) return coded(Vec{}, -MORV_DIMENSION_ERR);
       Vec solution;
-      if (!inverseFrom(kin->arm, kin->flangeTarget(pose), qnear, solution)) return coded(Vec{}, -MORV_IK_NO_CONVERGE);
+      if (!inverseNearest(kin->arm, kin->flangeTarget(pose), qnear, solution)) return coded(Vec{}, -MORV_IK_NO_CONVERGE);
       return coded(solution, MORV_OK);
     });
   }

@@ -131,6 +131,9 @@ PortBank::Reader asciiFloats(int count) {
       values.push_back(value);
       pos += static_cast<std::size_t>(end - start);
     }
+    while (pos < buffered.size() && (buffered[pos] == ')' || buffered[pos] == ']' || buffered[pos] == ' ')) {
+      ++pos;  // the closing bracket belongs to the list just read
+    }
     return PortBank::Taken{pos, values};
   };
 }

@@ -54,7 +54,7 @@ PortBank::Reader bytes(int count);  // count signed byte values
 PortBank::Reader oneByte();         // one signed byte value
 PortBank::Reader text(const std::string& prefix, const std::string& suffix, bool interpret_escape);
 PortBank::Reader everything();
-PortBank::Reader asciiFloats(int count);      // numbers in text, any separators
+PortBank::Reader asciiFloats(int count);      // numbers in text, "(1.5, 2)" or "1.5 2"
 PortBank::Reader binaryIntegers(int count);   // 4-byte big-endian signed
 std::string int32BigEndian(int value);
 }  // namespace port_forms

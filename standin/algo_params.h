@@ -35,7 +35,9 @@ inline std::int64_t integer(const json& p, const char* key, std::int64_t lo = st
                             std::int64_t hi = std::numeric_limits<int>::max()) {
   const json& v = p.at(key);
   if (v.is_number_unsigned()) {
-    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) throw std::out_of_range(std::string(key) + " too large");
+    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) {
+      throw std::out_of_range(std::string(key) + " too large");
+    }
     return static_cast<std::int64_t>(v.get<std::uint64_t>());
   }
   if (!v.is_number_integer()) throw std::invalid_argument(std::string(key) + " must be an integer");

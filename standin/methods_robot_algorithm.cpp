@@ -1,8 +1,9 @@
 // RobotAlgorithm of the stand-in. Kinematics from the documented arm of
 // kinematics.h with the configured tool offset (tcp_offset) at the flange:
-// the flange and tool variants answer the same tool centre point. A failed
-// inverse answers the negated result code (-16 wrong length, -23 no
-// convergence, -27 no solution). The rest is a simple documented model:
+// the flange and tool variants answer the same tool centre point. Failed
+// kinematics answer a negated result code: -16 for a list of the wrong
+// length, -23 when the inverse finds nothing near qnear, -27 when the *All
+// variants find no solution. The rest is a simple documented model:
 //   force sensor calibration   zeros of the right shape (no sensor model)
 //   payload identification     ready after payloadIdentify; a zero payload
 //   friction identification    true when the four lists have equal, non-zero length
@@ -156,7 +157,9 @@ void addRobotAlgorithmMethods(RpcService& service, const std::shared_ptr<RobotMo
       const Vec pose = params::numbers(p, "pose");
       if (qnear.size() != 6 || pose.size() != 6) return coded(Vec{}, -MORV_DIMENSION_ERR);
       Vec solution;
-      if (!inverseNearest(kin->arm, kin->flangeTarget(pose), qnear, solution)) return coded(Vec{}, -MORV_IK_NO_CONVERGE);
+      if (!inverseNearest(kin->arm, kin->flangeTarget(pose), qnear, solution)) {
+        return coded(Vec{}, -MORV_IK_NO_CONVERGE);
+      }
       return coded(solution, MORV_OK);
     });
   }

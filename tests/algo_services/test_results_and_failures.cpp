@@ -46,7 +46,8 @@ using Vec = std::vector<double>;
 const Vec kPose(6, 0.0);
 
 TEST_F(Failures, ResultsOfTheWrongShape) {
-  const json good_message = {{"level", "INFO"}, {"timestamp", 1}, {"code", 0}, {"source", "s"}, {"args", json::array()}};
+  const json good_message = {
+      {"level", "INFO"}, {"timestamp", 1}, {"code", 0}, {"source", "s"}, {"args", json::array()}};
   const json no_source = {{"level", "INFO"}, {"timestamp", 1}, {"code", 0}, {"args", json::array()}};
   const std::vector<FailureCase> cases = {
       {"rob1.RobotAlgorithm.forwardKinematics", json::object(), 0, "",

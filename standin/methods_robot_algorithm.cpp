@@ -27,7 +27,7 @@ namespace {
 using namespace quor::common_interface;  // result codes
 using params::Rows;
 
-constexpr std::size_t kMaxPathPoints = 1000;
+constexpr std::size_t kMaxPathPoints = 1000;  // per segment
 
 json coded(const json& values, int code) { return json::array({values, code}); }
 
@@ -38,7 +38,7 @@ void appendSegment(Rows& path, const Vec& to, double d) {
   for (std::size_t i = 0; i < to.size(); ++i) span = std::max(span, std::abs(to[i] - from[i]));
   std::size_t steps = 1;
   if (d > 0.0 && std::isfinite(span / d)) {
-    steps = static_cast<std::size_t>(std::min<double>(std::ceil(span / d), kMaxPathPoints));
+    steps = static_cast<std::size_t>(std::max(1.0, std::min<double>(std::ceil(span / d), kMaxPathPoints)));
   }
   for (std::size_t s = 1; s <= steps; ++s) {
     const double k = static_cast<double>(s) / static_cast<double>(steps);

@@ -52,6 +52,14 @@ std::optional<double> number(const std::string& text) {
   return value;
 }
 
+// Whole numbers go out as integers, as the script runtime writes them.
+nlohmann::json numberValue(double value) {
+  if (value > -9e15 && value < 9e15 && value == static_cast<double>(static_cast<long long>(value))) {
+    return static_cast<long long>(value);
+  }
+  return value;
+}
+
 std::string unquote(const std::string& text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
   return text;
@@ -351,7 +359,7 @@ ScriptService::Events ScriptService::interpret(const std::string& script) {
     } else if (value == "true" || value == "false") {
       events.push_back(variableEvent(name, "boolean", value == "true"));
     } else if (auto n = number(value)) {
-      events.push_back(variableEvent(name, "number", *n));
+      events.push_back(variableEvent(name, "number", numberValue(*n)));
     } else if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       events.push_back(variableEvent(name, "string", unquote(value)));
     } else if (value.size() >= 2 && value.front() == '{' && value.back() == '}') {
@@ -362,7 +370,7 @@ ScriptService::Events ScriptService::interpret(const std::string& script) {
         std::size_t comma = inner.find(',', from);
         if (comma == std::string::npos) comma = inner.size();
         std::string item = trim(inner.substr(from, comma - from));
-        if (auto n = number(item)) items.push_back(*n);
+        if (auto n = number(item)) items.push_back(numberValue(*n));
         else items.push_back(unquote(item));
         from = comma + 1;
       }

@@ -69,6 +69,9 @@ void ScriptLinkCore::shutdown() {
   stopping_ = true;
   logined_ = false;
   takeDown(currentLink());
+  // Nothing of the user's runs after this, also not when the receive thread
+  // outlives its owner (destroyed from a callback): no record, no callback.
+  updateHooks([](ScriptHooks& h) { h = ScriptHooks(); });
   // Without work left (the read ended by the shutdown), the thread's run() returns.
   work_.reset();
 }
@@ -191,8 +194,9 @@ int ScriptLinkCore::login() {
 }
 
 int ScriptLinkCore::startReading() {
+  if (stopping_) return -1;
   auto link = currentLink();
-  if (!link || link->down || stopping_) {
+  if (!link || link->down) {
     SCRIPT_LOG(LogError) << "doRead FAILED: SCRIPT client has not connected, socket will be closed";
     return -1;
   }
@@ -213,7 +217,7 @@ void ScriptLinkCore::armRead(const std::shared_ptr<ScriptLink>& link) {
 
 void ScriptLinkCore::stopReading(ScriptLink& link) {
   link.reading = false;
-  SCRIPT_LOG(LogInfo) << "Pause morv_script recv polling...";
+  if (!stopping_) SCRIPT_LOG(LogInfo) << "Pause morv_script recv polling...";
 }
 
 void ScriptLinkCore::onRead(const std::shared_ptr<ScriptLink>& link, const std::error_code& ec, std::size_t size) {

@@ -2,6 +2,7 @@
 // malformed input, closed and stalled links, and calls made from callbacks.
 #include <sys/stat.h>
 
+#include <future>
 #include <thread>
 
 #include "script_fixture.h"
@@ -98,7 +99,13 @@ TEST_P(Robustness, LogoutThenLoginNeverTimesOutNorReadsTwice) {
   auto seen = recorder.seen();
   ASSERT_EQ(seen.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(seen[i], "var v=" + std::to_string(i));
-  EXPECT_EQ(recorder.countLogs("Start morv_script recv polling..."), 1u);  // the pending read was kept
+  // A read is armed only when none is pending: starts and pauses alternate.
+  std::string order;
+  for (const auto& r : recorder.logs()) {
+    if (r.text == "Start morv_script recv polling...") order += 'S';
+    if (r.text == "Pause morv_script recv polling...") order += 'P';
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i % 2 ? 'P' : 'S') << order;
   EXPECT_FALSE(recorder.hasLog(text("Script Tcp client login TIMEOUT", "Script Uds client login TIMEOUT")));
 }
 
@@ -122,6 +129,7 @@ TEST_P(Robustness, ANewLinkStartsWithoutTheOldTail) {
   service->sendRaw("{\"event\":\"error\",\"da");  // left pending
   std::this_thread::sleep_for(20ms);
   ASSERT_EQ(client->disconnect(), 0);
+  ASSERT_TRUE(service->waitForClients(0, 5s));
   ASSERT_EQ(connect(*client), 0);
   ASSERT_EQ(client->login("", ""), 0);
   ASSERT_TRUE(service->waitForClients(1, 5s));
@@ -203,14 +211,16 @@ TEST_P(Robustness, CallbacksMayCallTheirOwnClient) {
 
 TEST_P(Robustness, AClientMayBeDestroyedFromItsOwnCallback) {
   ScriptClient* client = readyClient().release();
-  client->subscribeVariableUpdate([&recorder = recorder, client](const std::string&, const std::string&) {
+  auto deleted = std::make_shared<std::promise<void>>();
+  auto done = deleted->get_future();
+  client->subscribeVariableUpdate([deleted, client](const std::string&, const std::string&) {
     delete client;
-    recorder.push("deleted");
+    deleted->set_value();
   });
-  ASSERT_EQ(client->sendString("x = 1"), 0);
-  EXPECT_EQ(recorder.waitSeen(2), (std::vector<std::string>{"event 1", "deleted"}));
+  ASSERT_EQ(client->sendString("x = 1\ny = 2"), 0);
+  ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(recorder.seen(), std::vector<std::string>{"event 1"});  // from the destructor's disconnect
   EXPECT_TRUE(service->waitForClients(0, 5s));
-  std::this_thread::sleep_for(20ms);  // let the detached receive thread wind down before the recorder goes
 }
 
 TEST(ScriptClientType, AnUnknownTypeAnswersEveryCallWithItsFailureValue) {

@@ -186,6 +186,7 @@ TEST(ScriptClientTcp, HostNamesRaiseAndIpv6Fails) {
 
 TEST(ScriptClientUds, TooLongAPathRaises) {
   auto client = quor::morv_sdk::ScriptClientAccess::make(1, {}, "/tmp/" + std::string(200, 'p'));
+  client->setLogHandler([](int, const char*, int, const std::string&) {});
   EXPECT_THROW(client->connect("", 0), std::system_error);
   EXPECT_FALSE(client->hasConnected());
 }

@@ -109,6 +109,29 @@ TEST_P(Robustness, LogoutThenLoginNeverTimesOutNorReadsTwice) {
   EXPECT_FALSE(recorder.hasLog(text("Script Tcp client login TIMEOUT", "Script Uds client login TIMEOUT")));
 }
 
+TEST_P(Robustness, LoginTimesOutOnlyWhileTheReceiveThreadIsHeld) {
+  quor::script::ScriptTransportOptions options;
+  options.loginWait = 50ms;
+  auto client = readyClient(options);
+  std::promise<void> entered, release;
+  auto held = release.get_future().share();
+  client->subscribeVariableUpdate([&, held](const std::string&, const std::string&) {
+    entered.set_value();
+    held.wait();
+  });
+  service->sendVariableUpdate("hold", "number", 1);
+  ASSERT_EQ(entered.get_future().wait_for(5s), std::future_status::ready);
+  client->logout();
+  EXPECT_EQ(client->login("", ""), -1);
+  EXPECT_TRUE(recorder.hasLog(text("Script Tcp client login TIMEOUT: ", "Script Uds client login TIMEOUT: "),
+                              quor::LogError));
+  release.set_value();
+  client->subscribeVariableUpdate([this](const std::string& n, const std::string& v) { recorder.push("var " + n + "=" + v); });
+  EXPECT_EQ(client->login("", ""), 0);
+  EXPECT_EQ(client->sendString("z = 1"), 0);
+  EXPECT_EQ(recorder.waitSeen(1), std::vector<std::string>{"var z=1"});
+}
+
 TEST_P(Robustness, AnOverlongUnterminatedTailClosesTheLink) {
   quor::script::ScriptTransportOptions options;
   options.maxUnterminated = 1000;

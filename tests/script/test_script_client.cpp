@@ -172,6 +172,13 @@ TEST_P(ClientPaths, ErrorCallbacksWithAndWithoutTraceback) {
   EXPECT_EQ(recorder.waitSeen(2), (std::vector<std::string>{"err1 {\"line\":3}", "err2 \"x\"|"}));
 }
 
+TEST_P(ClientPaths, AnEmptyLogHandlerKeepsTheOneBefore) {
+  auto client = makeClient();
+  client->setLogHandler(nullptr);
+  EXPECT_EQ(client->sendString("x"), -1);
+  EXPECT_EQ(recorder.logs().size(), 1u);
+}
+
 TEST(ScriptClientTcp, HostNamesRaiseAndIpv6Fails) {
   quor::standin::ScriptService service;
   service.start();

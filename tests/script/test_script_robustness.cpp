@@ -61,6 +61,17 @@ TEST_P(Robustness, PeerCloseIsReportedOnceAndReadingStops) {
   EXPECT_EQ(recorder.countLogs("Pause morv_script"), 1u);
 }
 
+TEST_P(Robustness, AReplyFollowedByACloseIsDeliveredBeforeTheEvent) {
+  ScriptServiceKnobs knobs;
+  knobs.closeAfterReply = true;
+  knobs.splitChunk = 7;
+  service->setKnobs(knobs);
+  auto client = readyClient();
+  ASSERT_EQ(client->sendString("a = 1\nb = 2"), 0);
+  EXPECT_EQ(recorder.waitSeen(3), (std::vector<std::string>{"var a=1", "var b=2", "event 1"}));
+  EXPECT_FALSE(client->hasConnected());
+}
+
 TEST_P(Robustness, PeerCloseWhileLoggedOutIsFoundByTheProbe) {
   auto client = makeClient();
   ASSERT_EQ(connect(*client), 0);

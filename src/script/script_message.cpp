@@ -1,7 +1,6 @@
 #include "script/script_message.h"
 
-#include <locale>
-#include <sstream>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
@@ -49,17 +48,17 @@ std::string tableText(const json& value) {
     for (const auto& element : value) {
       if (!element.is_number()) return value.dump();
     }
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << '{';
-    bool first = true;
+    // Each element as a stream writes a double by default: %g with six
+    // digits, in the C locale whatever the program's locale is.
+    std::string out = "{";
+    char digits[32];
     for (const auto& element : value) {
-      if (!first) out << ", ";
-      first = false;
-      out << element.get<double>();
+      if (out.size() > 1) out += ", ";
+      auto end = std::to_chars(digits, digits + sizeof digits, element.get<double>(), std::chars_format::general, 6);
+      out.append(digits, end.ptr);
     }
-    out << '}';
-    return out.str();
+    out += '}';
+    return out;
   }
   if (value.is_object() && value.contains("name")) return value.at("name").get<std::string>();
   return std::string();

@@ -11,13 +11,13 @@ using ClientPaths = ScriptFixture;
 
 TEST_P(ClientPaths, ScriptOutEventsBackWithTheirValueTexts) {
   auto client = readyClient();
-  ASSERT_EQ(client->sendString("x = 3.5\ny = \"hi\"\nt = {1, 2.5, 3.14159265}\nb = true\nn = nil\nerror(\"bad\")"), 0);
+  const std::string script = "x = 3.5\ny = \"hi\"\nt = {1, 2.5, 3.14159265}\nb = true\nn = nil\nerror(\"bad\")";
+  ASSERT_EQ(client->sendString(script), 0);
   auto seen = recorder.waitSeen(6);
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "var x=3.5", "var y=hi", "var t={1, 2.5, 3.14159}", "var b=true", "var n=nil",
                       "err {\"line\":6,\"message\":\"bad\"}|\"stack traceback:\\n\\t[string \\\"script\\\"]:6\""}));
-  EXPECT_EQ(service->scripts(),
-            std::vector<std::string>{"x = 3.5\ny = \"hi\"\nt = {1, 2.5, 3.14159265}\nb = true\nn = nil\nerror(\"bad\")"});
+  EXPECT_EQ(service->scripts(), std::vector<std::string>{script});
   EXPECT_TRUE(recorder.hasLog(text("Script Client login", "Script Uds Client login"), quor::LogInfo));
   EXPECT_TRUE(recorder.hasLog("Start morv_script recv polling..."));
   for (const auto& r : recorder.logs()) {
@@ -81,9 +81,11 @@ TEST_P(ClientPaths, SendsRefusedBeforeConnectAndBeforeLogin) {
     std::string notConnected, notLogined;
   };
   const Op ops[] = {
-      {[&] { return client->sendString("x"); }, text("SCRIPT Tcp client send FAILED: not connected", "SCRIPT Uds client send FAILED: not connected"),
+      {[&] { return client->sendString("x"); },
+       text("SCRIPT Tcp client send FAILED: not connected", "SCRIPT Uds client send FAILED: not connected"),
        text("SCRIPT Tcp client send FAILED: not logined", "SCRIPT Uds client send FAILED: not logined")},
-      {[&] { return client->sendFile("/nonexistent"); }, text("SCRIPT Tcp client send FAILED: not connected", "SCRIPT client send FAILED: not connected"),
+      {[&] { return client->sendFile("/nonexistent"); },
+       text("SCRIPT Tcp client send FAILED: not connected", "SCRIPT client send FAILED: not connected"),
        text("SCRIPT Tcp client send FAILED: not logined", "SCRIPT client send FAILED: not logined")},
       {[&] { return client->send("f", [](quor::morv_sdk::ScriptWriter&) { return 0; }); },
        text("SCRIPT Tcp client send FAILED: not connected", "SCRIPT Uds client send FAILED: not connected"),
@@ -167,7 +169,8 @@ TEST_P(ClientPaths, ErrorCallbacksWithAndWithoutTraceback) {
   service->sendVariableUpdate("ignored", "number", 1);
   service->sendError({{"line", 3}});
   EXPECT_EQ(recorder.waitSeen(1), std::vector<std::string>{"err1 {\"line\":3}"});
-  client->subscribeScriptError2([this](const std::string& d, const std::string& t) { recorder.push("err2 " + d + "|" + t); });
+  client->subscribeScriptError2(
+      [this](const std::string& d, const std::string& t) { recorder.push("err2 " + d + "|" + t); });
   service->sendError("x");
   EXPECT_EQ(recorder.waitSeen(2), (std::vector<std::string>{"err1 {\"line\":3}", "err2 \"x\"|"}));
 }

@@ -78,7 +78,8 @@ TEST(HandleScriptMessage, RefusedMessagesGiveTheWarningAndCallNothing) {
     std::string warningStart;
   };
   const Case cases[] = {
-      {"{\"event\":\"updateVariable\",\"type\":\"nil\"}", "Parse json string |{\"event\":\"updateVariable\",\"type\":\"nil\"}| FAILED:[json.exception.type_error"},
+      {"{\"event\":\"updateVariable\",\"type\":\"nil\"}",
+       "Parse json string |{\"event\":\"updateVariable\",\"type\":\"nil\"}| FAILED:[json.exception.type_error"},
       {"not json", "Parse json string |{\"not json| FAILED:[json.exception.parse_error"},
       {"\r\n\r\n", "Parse json string |{\"\r\n\r\n| FAILED:"},
       {"", "Parse json string |{\"| FAILED:"},
@@ -109,7 +110,8 @@ TEST(HandleScriptMessage, StartIsRepairedOnlyWhenTheMessageDoesNotParse) {
 TEST(HandleScriptMessage, ACallbackThatThrowsGivesTheWarning) {
   ScriptCallbacks cb;
   cb.variableUpdate = [](const std::string&, const std::string&) { throw std::runtime_error("boom"); };
-  EXPECT_EQ(handleScriptMessage(update("number", "1"), cb), "Parse json string |" + update("number", "1") + "| FAILED:boom");
+  EXPECT_EQ(handleScriptMessage(update("number", "1"), cb),
+            "Parse json string |" + update("number", "1") + "| FAILED:boom");
   cb.variableUpdate = [](const std::string&, const std::string&) { throw 42; };
   EXPECT_NE(handleScriptMessage(update("number", "1"), cb), "");
 }

@@ -51,7 +51,8 @@ TEST_P(Robustness, PeerCloseIsReportedOnceAndReadingStops) {
   service->closeClients();
   EXPECT_EQ(recorder.waitSeen(1), std::vector<std::string>{"event 1"});
   EXPECT_TRUE(recorder.waitLog("Pause morv_script recv polling..."));
-  EXPECT_TRUE(recorder.hasLog(text("Script Tcp client recv package failed: ", "Script Uds client recv package failed: ")));
+  EXPECT_TRUE(
+      recorder.hasLog(text("Script Tcp client recv package failed: ", "Script Uds client recv package failed: ")));
   EXPECT_FALSE(client->hasConnected());
   EXPECT_FALSE(client->hasLogined());
   const auto logged = recorder.logs().size();
@@ -137,7 +138,8 @@ TEST_P(Robustness, LoginTimesOutOnlyWhileTheReceiveThreadIsHeld) {
   EXPECT_TRUE(recorder.hasLog(text("Script Tcp client login TIMEOUT: ", "Script Uds client login TIMEOUT: "),
                               quor::LogError));
   release.set_value();
-  client->subscribeVariableUpdate([this](const std::string& n, const std::string& v) { recorder.push("var " + n + "=" + v); });
+  client->subscribeVariableUpdate(
+      [this](const std::string& n, const std::string& v) { recorder.push("var " + n + "=" + v); });
   EXPECT_EQ(client->login("", ""), 0);
   EXPECT_EQ(client->sendString("z = 1"), 0);
   EXPECT_EQ(recorder.waitSeen(1), std::vector<std::string>{"var z=1"});
@@ -209,8 +211,8 @@ TEST_P(Robustness, WritesToAStalledPeerEndAtTheDeadline) {
 TEST_P(Robustness, AFileThatCannotBeReadIsNotSent) {
   auto client = readyClient();
   EXPECT_EQ(client->sendFile("/nonexistent/script.lua"), -1);
-  EXPECT_TRUE(recorder.hasLog(text("SCRIPT Tcp client send FAILED: cannot read file /nonexistent/script.lua: No such file",
-                                   "SCRIPT client send FAILED: cannot read file /nonexistent/script.lua: No such file"),
+  const std::string reason = "cannot read file /nonexistent/script.lua: No such file";
+  EXPECT_TRUE(recorder.hasLog(text("SCRIPT Tcp client send FAILED: ", "SCRIPT client send FAILED: ") + reason,
                               quor::LogError));
   EXPECT_EQ(client->sendFile("/tmp"), -1);  // a directory opens but cannot be read
   ASSERT_EQ(client->sendString("after = 1"), 0);
@@ -239,7 +241,8 @@ TEST_P(Robustness, CallbacksMayCallTheirOwnClient) {
                                                             "var after=2"}));
   ASSERT_EQ(client->sendString("quit = 1\nlost = 1"), 0);
   auto seen = recorder.waitSeen(7);
-  EXPECT_EQ(std::vector<std::string>(seen.begin() + 5, seen.end()), (std::vector<std::string>{"var quit=1", "event 1"}));
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + 5, seen.end()),
+            (std::vector<std::string>{"var quit=1", "event 1"}));
   EXPECT_FALSE(client->hasConnected());
 }
 
@@ -294,7 +297,9 @@ TEST_P(Robustness, SettersSendsAndProbesFromManyThreadsAtOnce) {
   });
   for (int t = 0; t < 2; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 50; ++i) EXPECT_EQ(client->sendString("t" + std::to_string(t) + " = " + std::to_string(i)), 0);
+      for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(client->sendString("t" + std::to_string(t) + " = " + std::to_string(i)), 0);
+      }
     });
   }
   ASSERT_TRUE(service->waitForScripts(100, 10s));

@@ -96,13 +96,16 @@ class ScriptClient {
   bool hasConnected() const;
 
   /// [Blocking, at most 1 s] Starts reception. The user name and password are
-  /// not used. Returns -1 when not connected or the receive thread did not
-  /// answer in time (for example while a callback of this client runs).
+  /// not used. Returns -1 when not connected, or when the receive thread did
+  /// not answer within 1 s because a callback of this client held it that long
+  /// (reception then starts when the callback returns). After logout() a
+  /// read still pending is kept, never doubled.
   int login(const std::string& user, const std::string& password);
   bool hasLogined();
   /// Stops reception after the read in progress; the link stays up. Returns 0.
   int logout();
-  /// Closes the link and reports event 1; 0 also when nothing was connected.
+  /// [Non-blocking] Closes the link and reports event 1 (on the calling
+  /// thread); 0 also when nothing was connected (then no event).
   int disconnect();
 
   /// [Blocking, at most 10 s] Sends the file's bytes as one script. -1 when

@@ -225,10 +225,10 @@ void ScriptLinkCore::onRead(const std::shared_ptr<ScriptLink>& link, const std::
     stopReading(*link);
     return;
   }
-  if (ec) {
+  if (ec || size == 0) {
     // End of stream included: the link is gone, and reading again would spin.
     if (takeDown(link)) {
-      SCRIPT_LOG(LogError) << policy_.texts.recvFailed << ec.message();
+      SCRIPT_LOG(LogError) << policy_.texts.recvFailed << (ec ? ec : asio::error::eof).message();
       reportClosed();
     }
     stopReading(*link);

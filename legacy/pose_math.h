@@ -93,9 +93,10 @@ PoseList poseDifference(const PoseList& a, const PoseList& b);
 ///   4: x = c, y = a     (y towards P1, z towards P2)
 ///   5: x = c, y = d
 /// The third axis is always x cross y, so every order gives a proper
-/// right-handed frame; for the odd orders this is the mirror of the third
-/// axis of the older interface's left-handed set (which no rotation can
-/// represent).
+/// right-handed frame. For the odd orders (reached from the user-frame
+/// calibration methods 1, 4, 6 and 8) the older interface named a
+/// left-handed set, which no rotation represents; here their third axis is
+/// the mirror of that set's third axis and the first two are kept.
 /// Returns false, leaving `out` unchanged, when `points` does not hold three
 /// lists of six values, a value is not finite, P1 or P2 coincides with P0,
 /// the three points lie on one line (no component of

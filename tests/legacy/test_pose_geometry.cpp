@@ -228,7 +228,8 @@ TEST(LegacyToolPose, ToolAddedToFlangePose) {
   EXPECT_NEAR(position.x, 1.0, 1e-9);
   EXPECT_NEAR(position.y, 0.1, 1e-9);
   EXPECT_NEAR(position.z, 0.0, 1e-9);
-  EXPECT_TRUE(sameRotation(eigenOf(orientation), Eigen::Quaterniond(c, 0, 0, c) * Eigen::Quaterniond(c, c, 0, 0), 1e-6));
+  const Eigen::Quaterniond expected = Eigen::Quaterniond(c, 0, 0, c) * Eigen::Quaterniond(c, c, 0, 0);
+  EXPECT_TRUE(sameRotation(eigenOf(orientation), expected, 1e-6));
 }
 
 }  // namespace

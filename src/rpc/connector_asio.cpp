@@ -1,6 +1,7 @@
 #include "rpc/connector_asio.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -266,6 +267,13 @@ bool ConnectorAsio::probeLocked() {
   if (n > 0 || (n < 0 && (wouldBlock(errno) || errno == EINTR))) return true;
   closeLink(CloseKind::FoundClosed, n == 0 ? eofMessage() : errnoMessage(errno));
   return false;
+}
+
+std::size_t ConnectorAsio::pendingInputBytes() {
+  Scope scope(*this, false);
+  int bytes = 0;
+  if (!scope.owns() || !socket_ || ::ioctl(socket_->native_handle(), FIONREAD, &bytes) != 0) return 0;
+  return static_cast<std::size_t>(bytes);
 }
 
 int ConnectorAsio::disconnect() {

@@ -64,6 +64,10 @@ class ConnectorAsio : public Connector {
   void setSkipLoginCheck(bool skip) override { skip_login_check_.store(skip); }
   LogHandler getLogHandler() override;
 
+  /// Diagnostics: bytes received on the link and not yet read (0 when the
+  /// link is down or another thread's request holds it).
+  std::size_t pendingInputBytes();
+
   std::chrono::milliseconds requestTimeout() const { return std::chrono::milliseconds(request_timeout_ms_.load()); }
   /// Bound of a TCP connect (default 10,000 ms).
   void setSocketTimeout(std::chrono::milliseconds timeout) { socket_timeout_ms_.store(timeout.count()); }

@@ -2,7 +2,8 @@
 // failure codes and texts, the probe, disconnect, and the link state.
 #include <gtest/gtest.h>
 
-#include <asio.hpp>
+#include <asio/error.hpp>
+#include <asio/system_error.hpp>
 
 #include "rpc/rpc_test_support.h"
 
@@ -158,6 +159,9 @@ TEST_F(ConnectorFixture, OddAnswersOnTheWire) {
       {"width 2", fault([](Fault& f) { f.width2 = true; }), -6},
   };
   for (const auto& c : cases) {
+    // An empty frame at the end of what arrived is only seen with the next
+    // byte, so that case runs into the time-out.
+    connector.setRequestTimeout(c.code ? 100 : 5000);
     controller.rpc().script(kVersion, c.fault);
     EXPECT_EQ(sendCode(request(kVersion)), c.code) << c.name;
     EXPECT_TRUE(connector.hasConnected()) << c.name;

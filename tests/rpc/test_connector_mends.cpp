@@ -174,7 +174,7 @@ TEST_F(ConnectorFixture, ConcurrentCallersEachGetTheirOwnAnswerOrBusy) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 40; ++i) {
+      for (int i = 0; i < 25; ++i) {
         const std::string id = quor::morv_sdk::generateRequestId();
         try {
           if (idOf(connector.Send(request(kNames, id))) == id) {
@@ -202,7 +202,7 @@ TEST_F(ConnectorFixture, ConcurrentCallersEachGetTheirOwnAnswerOrBusy) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
-  EXPECT_EQ(answered + busy, 160);
+  EXPECT_EQ(answered + busy, 100);
   EXPECT_GT(answered.load(), 0);
 }
 

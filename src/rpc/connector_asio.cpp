@@ -325,6 +325,9 @@ std::string ConnectorAsio::exchange(const std::string& request) {
 void ConnectorAsio::drainBuffered(int fd) {
   // Whatever is already waiting was sent before this request: a late answer
   // to an earlier one. A frame it leaves unfinished is dropped when complete.
+  // Late answers exist only while requests of this link have timed out, so
+  // the fast path spares the extra receive.
+  if (timed_out_ids_.empty()) return;
   for (;;) {
     const ssize_t n = ::recv(fd, receive_buffer_.data(), receive_buffer_.size(), MSG_DONTWAIT);
     if (n <= 0) break;  // nothing more, or end of file / error for the read to report

@@ -106,6 +106,7 @@ Answer RpcService::handle(const std::string& payload) {
   answer.delay = fault->delay;
   answer.chunk_size = fault->chunk_size;
   answer.close = fault->close;
+  answer.cut_after = fault->cut_after;
   answer.hold_until_next = fault->hold_until_next;
   answer.none = fault->no_answer;
   std::string text;

@@ -44,6 +44,7 @@ struct Fault {
   bool empty_frame = false;               ///< answer with an empty-payload frame
   bool width2 = false;                    ///< answer with a frame header of width 2
   bool close = false;                     ///< close the connection instead of answering
+  std::size_t cut_after = 0;              ///< write only this many bytes of the answer, then close
   bool hold_until_next = false;           ///< send the answer only before the next answer
   bool no_answer = false;                 ///< never answer
   int times = -1;                         ///< number of calls it applies to; -1: every call

@@ -59,14 +59,14 @@ class ConnectorAsio::Scope {
   }
   ~Scope() {
     if (!lock_.owns_lock()) {
-      c_.afterUnlock();
+      c_.afterUnlock(false);
       return;
     }
     const bool outer = c_.depth_ == 1;
     if (outer) c_.settleCloseRequest();
     --c_.depth_;
     lock_.unlock();
-    if (outer) c_.afterUnlock();
+    if (outer) c_.afterUnlock(true);
   }
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
@@ -158,15 +158,19 @@ void ConnectorAsio::settleCloseRequest() {
   if (close_requested_.exchange(false)) closeLink(CloseKind::Disconnect);
 }
 
-void ConnectorAsio::afterUnlock() {
+void ConnectorAsio::afterUnlock(bool held_lock) {
   // A lockless disconnect may have asked for a close just as the lock holder
   // left: whoever gets the lock next completes it.
+  bool settled = false;
   while (close_requested_.load() && lock_.try_lock()) {
     depth_ = 1;
     settleCloseRequest();
     depth_ = 0;
     lock_.unlock();
+    settled = true;
   }
+  // Events queued under another thread's lock are that thread's to deliver.
+  if (!held_lock && !settled) return;
   int events = pending_events_.exchange(0);
   if (events == 0) return;
   EventHandler handler;

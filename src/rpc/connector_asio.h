@@ -89,7 +89,7 @@ class ConnectorAsio : public Connector {
   int closeLink(CloseKind kind, const std::string& reason = std::string());
   void closeSocket(int& error);
   void settleCloseRequest();
-  void afterUnlock();
+  void afterUnlock(bool held_lock);
   void rememberTimedOut(const std::string& request);
   bool isStaleResponse(const char* data, std::size_t size);
   void setLastRequest(const std::string& request);

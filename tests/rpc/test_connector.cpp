@@ -176,12 +176,22 @@ TEST_F(ConnectorFixture, OddAnswersOnTheWire) {
 }
 
 TEST_F(ConnectorFixture, PeerClosingDuringARequest) {
-  controller.rpc().script(kVersion, fault([](Fault& f) { f.close = true; }));
-  EXPECT_EQ(sendCode(request(kVersion)), -6);
-  EXPECT_EQ(recorder.events(), std::vector<int>{1});
-  EXPECT_EQ(recorder.count("Check connection with server FAILED: End of file"), 1);
-  EXPECT_FALSE(connector.hasLogined());
-  EXPECT_EQ(sendCode(request(kVersion)), -1);
+  const Fault closing[] = {fault([](Fault& f) { f.close = true; }),
+                           fault([](Fault& f) { f.cut_after = 20; })};  // mid-frame
+  int round = 0;
+  for (const Fault& f : closing) {
+    ++round;
+    controller.rpc().script(kVersion, f);
+    EXPECT_EQ(sendCode(request(kVersion)), -6);
+    EXPECT_EQ(last_failure, "RPC request timeout.");
+    EXPECT_EQ(recorder.events(), std::vector<int>(round, 1));
+    EXPECT_EQ(recorder.count("Check connection with server FAILED: End of file"), round);
+    EXPECT_FALSE(connector.hasLogined());
+    EXPECT_EQ(sendCode(request(kVersion)), -1);
+    EXPECT_EQ(last_failure, "RPC client has not connected");
+    ASSERT_EQ(connector.connect("127.0.0.1", controller.port()), 0);
+    connector.login("u", "p");
+  }
 }
 
 TEST_F(ConnectorFixture, OversizedFrameIsAProtocolError) {

@@ -174,6 +174,8 @@ TEST_F(CallHelper, ResultConversions) {
   EXPECT_EQ(callResult<uint64_t>("1.5"), 1u);
   EXPECT_EQ(callResult<uint64_t>("18446744073709551615"), std::numeric_limits<uint64_t>::max());
   EXPECT_EQ(callResult<double>("3"), 3.0);
+  EXPECT_EQ(callResult<float>("0.5"), 0.5f);
+  EXPECT_EQ(callResult<float>("-1e300"), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(callResult<std::string>(R"("s")"), "s");
   EXPECT_EQ(callResult<std::vector<int>>("[1, 2.7, true]"), (std::vector<int>{1, 2, 1}));
   EXPECT_EQ((callResult<std::tuple<std::vector<double>, int>>("[[1.5], 3]")),

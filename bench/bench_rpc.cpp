@@ -208,6 +208,7 @@ BENCHMARK(BM_ParserRandomChunks);
 }  // namespace
 
 int main(int argc, char** argv) {
+  controller().rpc().setRecordRequests(false);
   controller().rpc().addMethod("Bench.sixDoubles", [](const nlohmann::json& params) {
     return morv_standin::MethodResult(params.at("q"));
   });

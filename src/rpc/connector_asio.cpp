@@ -327,15 +327,19 @@ std::string ConnectorAsio::exchange(const std::string& request) {
 }
 
 void ConnectorAsio::drainBuffered(int fd) {
-  // Whatever is already waiting was sent before this request: a late answer
-  // to an earlier one. A frame it leaves unfinished is dropped when complete.
-  // Late answers exist only while requests of this link have timed out, so
-  // the fast path spares the extra receive.
-  if (timed_out_ids_.empty()) return;
+  // Whatever is already waiting was sent before this request (a late answer
+  // to an earlier one, or a frame nobody asked for): none of it is this
+  // request's answer. A frame it leaves unfinished is dropped when complete.
+  const FrameCallback discard = [this](const char* data, uint64_t size, uint8_t) {
+    isStaleResponse(data, size);  // forgets the id of a late answer
+    return 0;
+  };
   for (;;) {
     const ssize_t n = ::recv(fd, receive_buffer_.data(), receive_buffer_.size(), MSG_DONTWAIT);
     if (n <= 0) break;  // nothing more, or end of file / error for the read to report
-    parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), [](const char*, uint64_t, uint8_t) { return 0; });
+    if (parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), discard) == SofFrameParser::kTooLong) {
+      failBroken(ReadFailed, "RPC client recv package failed: " + asio::error_code(asio::error::message_size).message());
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "frame_io.h"
+
 #include "rpc/rpc_test_support.h"
 
 using namespace rpc_test;
@@ -69,6 +71,35 @@ TEST_F(ConnectorFixture, AnswerWithAnUnknownIdIsStillAccepted) {
   other.id = "not-the-request-id";
   controller.rpc().script(kVersion, other);
   EXPECT_EQ(idOf(connector.Send(request(kVersion))), "not-the-request-id");
+}
+
+TEST(ConnectorMends, FrameWaitingBeforeTheRequestIsNotItsAnswer) {
+  RawListener listener;
+  ConnectorAsio connector;
+  connector.setRequestTimeout(5000);
+  ASSERT_EQ(connector.connect("127.0.0.1", listener.port()), 0);
+  connector.login("u", "p");
+  const int peer = listener.accept();
+  ASSERT_GE(peer, 0);
+  const std::string unasked = morv_standin::frameBytes(R"({"id":"unasked","result":1})");
+  ASSERT_EQ(::send(peer, unasked.data(), unasked.size(), 0), static_cast<ssize_t>(unasked.size()));
+  for (int i = 0; i < 500 && connector.pendingInputBytes() < unasked.size(); ++i) std::this_thread::sleep_for(milliseconds(2));
+  std::thread answer([peer] {
+    morv_standin::FrameReader reader;
+    std::string payload;
+    char buffer[512];
+    while (!reader.next(payload)) {
+      const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      reader.feed(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string reply = morv_standin::frameBytes(
+        R"({"id":")" + nlohmann::json::parse(payload)["id"].get<std::string>() + R"(","result":2})");
+    ::send(peer, reply.data(), reply.size(), 0);
+  });
+  const std::string id = quor::morv_sdk::generateRequestId();
+  EXPECT_EQ(idOf(connector.Send(request(kVersion, id))), id);
+  answer.join();
 }
 
 TEST(ConnectorMends, UnfinishedWriteClosesTheLink) {

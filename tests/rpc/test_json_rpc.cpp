@@ -166,6 +166,13 @@ TEST_F(CallHelper, FailuresOfTheChannelAndOthersBecomeMinusOne) {
   EXPECT_TRUE(connector.last_request.empty());
 }
 
+TEST_F(CallHelper, CallMethodNamedConvertsWithoutMapping) {
+  connector.reply = R"({"id":"x","result":[1.5,2]})";
+  EXPECT_EQ(client.CallMethodNamed<std::vector<int>>(std::string("i"), "m", {}), (std::vector<int>{1, 2}));
+  connector.reply = R"({"id":"x","result":"s"})";
+  EXPECT_THROW(client.CallMethodNamed<int>(std::string("i"), "m", {}), nlohmann::json::type_error);
+}
+
 TEST_F(CallHelper, ResultConversions) {
   EXPECT_EQ(callResult<int>("1.9"), 1);
   EXPECT_EQ(callResult<int>("-1.9"), -1);

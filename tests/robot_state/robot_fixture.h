@@ -61,8 +61,9 @@ void expectMorv(F&& call, int code, const std::string& message, bool suffix_only
     EXPECT_EQ(e.code(), code) << e.what();
     const std::string what = e.what();
     if (suffix_only) {
-      EXPECT_TRUE(what.size() >= message.size() && what.compare(what.size() - message.size(), message.size(), message) == 0)
-          << what << "\n  does not end in: " << message;
+      const bool ends = what.size() >= message.size() &&
+                        what.compare(what.size() - message.size(), message.size(), message) == 0;
+      EXPECT_TRUE(ends) << what << "\n  does not end in: " << message;
     } else {
       EXPECT_EQ(what, message);
     }

@@ -22,7 +22,7 @@ struct BadResult {
   const char* remote;  // "<Class>.<method>"
   json result;
   std::function<void(RobotState&, RobotManage&)> call;
-  std::string message;  // the whole message after code -1
+  const char* type_error;  // the library's text after its prefix
 };
 
 template <typename R>
@@ -36,39 +36,41 @@ std::function<void(RobotState&, RobotManage&)> onManage(R (RobotManage::*method)
 
 TEST_F(Fixture, ResultsOfTheWrongJsonTypeRaiseTheLibraryTypeErrorWithCodeMinusOne) {
   const BadResult cases[] = {
-      {"RobotState.isPowerOn", 1, onState(&RobotState::isPowerOn), "isPowerOn-" + kTypeError + "type must be boolean, but is number"},
-      {"RobotState.isSteady", "true", onState(&RobotState::isSteady), "isSteady-" + kTypeError + "type must be boolean, but is string"},
+      {"RobotState.isPowerOn", 1, onState(&RobotState::isPowerOn), "type must be boolean, but is number"},
+      {"RobotState.isSteady", "true", onState(&RobotState::isSteady), "type must be boolean, but is string"},
       {"RobotState.getJointState", json::object(), onState(&RobotState::getJointState),
-       "getJointState-" + kTypeError + "type must be array, but is object"},
+       "type must be array, but is object"},
       {"RobotState.getJointServoMode", "Position", onState(&RobotState::getJointServoMode),
-       "getJointServoMode-" + kTypeError + "type must be array, but is string"},
+       "type must be array, but is string"},
       {"RobotState.getJointPositions", json::array({0, "1"}), onState(&RobotState::getJointPositions),
-       "getJointPositions-" + kTypeError + "type must be number, but is string"},
+       "type must be number, but is string"},
       {"RobotState.getJointPositions", json::array({0, true}), onState(&RobotState::getJointPositions),
-       "getJointPositions-" + kTypeError + "type must be number, but is boolean"},
-      {"RobotState.getTcpPose", nullptr, onState(&RobotState::getTcpPose), "getTcpPose-" + kTypeError + "type must be array, but is null"},
+       "type must be number, but is boolean"},
+      {"RobotState.getTcpPose", nullptr, onState(&RobotState::getTcpPose), "type must be array, but is null"},
       {"RobotState.getToolFirmwareVersion", "3", onState(&RobotState::getToolFirmwareVersion),
-       "getToolFirmwareVersion-" + kTypeError + "type must be number, but is string"},
-      {"RobotState.getJointFirmwareVersions", json::array({1, nullptr}), onState(&RobotState::getJointFirmwareVersions),
-       "getJointFirmwareVersions-" + kTypeError + "type must be number, but is null"},
+       "type must be number, but is string"},
+      {"RobotState.getJointFirmwareVersions", json::array({1, nullptr}),
+       onState(&RobotState::getJointFirmwareVersions), "type must be number, but is null"},
       {"RobotState.getMasterBoardUniqueId", 7, onState(&RobotState::getMasterBoardUniqueId),
-       "getMasterBoardUniqueId-" + kTypeError + "type must be string, but is number"},
+       "type must be string, but is number"},
       {"RobotState.getJointUniqueIds", json::array({"a", 1}), onState(&RobotState::getJointUniqueIds),
-       "getJointUniqueIds-" + kTypeError + "type must be string, but is number"},
+       "type must be string, but is number"},
       {"RobotState.getControlBoxTemperature", true, onState(&RobotState::getControlBoxTemperature),
-       "getControlBoxTemperature-" + kTypeError + "type must be number, but is boolean"},
+       "type must be number, but is boolean"},
       {"RobotState.getControlBoxTemperature", nullptr, onState(&RobotState::getControlBoxTemperature),
-       "getControlBoxTemperature-" + kTypeError + "type must be number, but is null"},
+       "type must be number, but is null"},
       {"RobotManage.isSimulationEnabled", 0, onManage(&RobotManage::isSimulationEnabled),
-       "isSimulationEnabled-" + kTypeError + "type must be boolean, but is number"},
-      {"RobotManage.poweron", "0", onManage(&RobotManage::poweron), "poweron-" + kTypeError + "type must be number, but is string"},
+       "type must be boolean, but is number"},
+      {"RobotManage.poweron", "0", onManage(&RobotManage::poweron), "type must be number, but is string"},
       {"RobotManage.getHandguideStatus", json::array(), onManage(&RobotManage::getHandguideStatus),
-       "getHandguideStatus-" + kTypeError + "type must be number, but is array"},
+       "type must be number, but is array"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.remote) + " <- " + c.result.dump());
-    rpc().setResult(std::string("rob1.") + c.remote, c.result);
-    expectMorv([&] { c.call(*state, *manage); }, -1, c.message);
+    const std::string remote = c.remote;
+    SCOPED_TRACE(remote + " <- " + c.result.dump());
+    rpc().setResult("rob1." + remote, c.result);
+    const std::string method = remote.substr(remote.find('.') + 1);
+    expectMorv([&] { c.call(*state, *manage); }, -1, method + "-" + kTypeError + c.type_error);
   }
 }
 

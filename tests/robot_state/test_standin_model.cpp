@@ -134,8 +134,10 @@ TEST_F(StandinModel, MalformedParametersAreRefusedWithInvalidParams) {
       R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.setSim","params":[true]})",
       R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.pauseRecord","params":{"enable":true}})",
       R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.setOperationalMode","params":{"mode":"manual"}})",
-      R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.handguideMode","params":{"freeAxes":[1.5],"feature":[]}})",
-      R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.handguideMode","params":{"freeAxes":[1],"feature":["x"]}})",
+      R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.handguideMode",
+          "params":{"freeAxes":[1.5],"feature":[]}})",
+      R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.handguideMode",
+          "params":{"freeAxes":[1],"feature":["x"]}})",
       R"({"id":"1","jsonrpc":"2.0","method":"rob1.RobotManage.startRecord","params":{"file_name":null}})",
   };
   for (const char* request : requests) {

@@ -76,8 +76,8 @@ class RobotConfig {
   int setHardwareCustomParameters(const std::string& param);
   std::string getHardwareCustomParameters(const std::string& param);
   int setRobotZero();
-  /// Kinematic parameters by name ("a", "d", "alpha", "theta", one value
-  /// per joint); `real` asks for the calibrated set.
+  /// Kinematic parameters by name, one value per joint (the controller's
+  /// names; "a", "d", "alpha" and "theta" among them).
   std::unordered_map<std::string, std::vector<double>> getKinematicsParam(bool real);
   /// The kinematic parameters compensated for `ref_temperature`.
   std::unordered_map<std::string, std::vector<double>> getKinematicsCompensate(double ref_temperature);

@@ -3,8 +3,12 @@
 // simulation: moves jump to their targets, readings are what was set.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace morv_standin {
@@ -43,6 +47,55 @@ struct RobotModel {
   std::string record_file;  // empty: not recording
   bool record_paused = false;
   int interface_board_restarts = 0;
+  // --- RobotConfig ----------------------------------------------------------
+  // Identity: six joints (getDof answers joint_positions.size()), the robot's
+  // name, and type texts; "morv_ta" is a model the legacy robot table knows.
+  // Values that are only ever set and read back (mounting pose, home
+  // position, gravity, force offsets, ...) live in config_vectors and
+  // config_ints under their getter's name. Fixed limits and defaults are
+  // constants of the method table. tcp_offset above is RobotConfig's too.
+  using NamedVectors = std::unordered_map<std::string, std::vector<double>>;
+
+  std::string robot_type = "morv_ta";
+  std::string robot_sub_type = "B0";
+  std::string control_box_type = "CB1";
+  std::map<std::string, std::vector<double>> config_vectors;
+  std::map<std::string, int> config_ints;
+  std::map<int, double> slow_down_fractions;  // levels never set answer 1.0
+  std::string hardware_custom_parameters;
+  // getPayload answers what setPayload last sent.
+  double payload_mass = 0.0;
+  std::vector<double> payload_cog = std::vector<double>(3, 0.0);
+  std::vector<double> payload_aom = std::vector<double>(3, 0.0);
+  std::vector<double> payload_inertia = std::vector<double>(6, 0.0);
+  // Force sensors: the ones fitted and the one selected ("" for none).
+  std::vector<std::string> tcp_force_sensors{"tool_sensor"};
+  std::string tcp_force_sensor = "tool_sensor";
+  std::vector<std::string> base_force_sensors{"base_sensor"};
+  std::string base_force_sensor;
+  // Kinematics: getKinematicsParam(false) answers the nominal set;
+  // getKinematicsParam(true) and getKinematicsCompensate (any temperature)
+  // the calibrated one, whose entries setKinematicsCompensate replaces.
+  NamedVectors kinematics_nominal = dhParameters();
+  NamedVectors kinematics_calibrated = dhParameters();
+  // The checksum of the last confirmed safety record (see the method table).
+  uint32_t safety_checksum = 0;
+  std::string firmware_stage = "idle";
+  double firmware_progress = 0.0;
+
+  /// A plausible 6-axis arm (shoulder offset, two long links, three wrist
+  /// joints) in standard Denavit-Hartenberg form: "a" and "d" in metres,
+  /// "alpha" and "theta" (the joint offsets) in radians, joint 1 first.
+  /// Reach about 0.9 m. It describes no particular product.
+  static NamedVectors dhParameters() {
+    const double half_pi = std::acos(0.0);
+    return {
+        {"a", {0.0, -0.42, -0.38, 0.0, 0.0, 0.0}},
+        {"d", {0.155, 0.0, 0.0, 0.13, 0.11, 0.095}},
+        {"alpha", {half_pi, 0.0, 0.0, half_pi, -half_pi, 0.0}},
+        {"theta", {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
+    };
+  }
 };
 
 }  // namespace morv_standin

@@ -30,14 +30,15 @@ using Analog = RobotModel::AnalogBank;
 using Body = std::function<json(Model&, const json&)>;
 
 constexpr int kOk = 0;
-constexpr int kInvalidArgument = 5;
+constexpr int kInvalidArgument = 5;  // the controller's "invalid argument"
 
+// The wire names the controller accepts (every name of each value).
 const std::set<std::string> kInputActions = {
-    "Default",   "Handguide",     "GoHome",     "StartProgram", "StopProgram",  "PauseProgram",
-    "PopupDismiss", "PowerOn",    "PowerOff",   "ResumeProgram", "SlowDown1",   "SlowDown2",
-    "SafeStop",  "RunningGuard",  "MoveToFirstPoint"};
+    "Default", "Handguide", "GoHome", "StartProgram", "StopProgram", "PauseProgram", "PopupDismiss",
+    "PowerOn", "PowerOff", "ResumeProgram", "SlowDown1", "SlowDown2", "SafeStop", "RunningGuard",
+    "MoveToFirstPoint"};
 const std::set<std::string> kOutputRunStates = {
-    "None",    "StopLow",    "StopHigh",           "RunningHigh",         "PausedHigh",            "AtHome",
+    "None", "StopLow", "StopHigh", "RunningHigh", "PausedHigh", "AtHome",
     "Handguiding", "PowerOn", "RobotEmergencyStop", "SystemEmergencyStop", "InternalEmergencyStop",
     "ExternalEmergencyStop"};
 

@@ -156,7 +156,9 @@ bool IoControl::getStandardDigitalInput(int index) {
   return invoke<bool>(impl_, "getStandardDigitalInput", {{"index", index}});
 }
 unsigned int IoControl::getStandardDigitalInputs() { return bitSet(impl_, "getStandardDigitalInputs"); }
-bool IoControl::getToolDigitalInput(int index) { return invoke<bool>(impl_, "getToolDigitalInput", {{"index", index}}); }
+bool IoControl::getToolDigitalInput(int index) {
+  return invoke<bool>(impl_, "getToolDigitalInput", {{"index", index}});
+}
 unsigned int IoControl::getToolDigitalInputs() { return bitSet(impl_, "getToolDigitalInputs"); }
 bool IoControl::getConfigurableDigitalInput(int index) {
   return invoke<bool>(impl_, "getConfigurableDigitalInput", {{"index", index}});

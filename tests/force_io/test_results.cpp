@@ -72,7 +72,8 @@ TEST_F(Results, NumbersOfTheWrongTypeFail) {
   expectFailure([&] { io->getStandardDigitalInputNum(); }, -1, "getStandardDigitalInputNum-",
                 "type must be number, but is null");
   rpc().setResult("rob1.IoControl.getToolDigitalOutputs", "5");
-  expectFailure([&] { io->getToolDigitalOutputs(); }, -1, "getToolDigitalOutputs-", "type must be number, but is string");
+  expectFailure([&] { io->getToolDigitalOutputs(); }, -1, "getToolDigitalOutputs-",
+                "type must be number, but is string");
   rpc().setResult("rob1.IoControl.getStandardDigitalInputAction", json::array());
   EXPECT_EQ(io->getStandardDigitalInputAction(0), quor::common_interface::StandardInputAction::Default);
 }
@@ -121,7 +122,8 @@ TEST_F(Results, NonFiniteNumbersGoOutAsNull) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   force->setDamping({inf, 1.0}, nan);
-  EXPECT_EQ(json::parse(rpc().requests().back()).at("params"), json::parse(R"({"damping":[null,1.0],"ramp_time":null})"));
+  EXPECT_EQ(json::parse(rpc().requests().back()).at("params"),
+            json::parse(R"({"damping":[null,1.0],"ramp_time":null})"));
 }
 
 TEST_F(Results, LinkStateReachesTheCaller) {

@@ -60,11 +60,11 @@ TEST_F(StubCalls, FailureTexts) {
                                                          "input; expected string literal"));
   EXPECT_EQ(callRemote<int>(client, "SystemInfo", "getInterfaceVersionCode"), 23000);
   try {
-    callRemote<int>(client, "rob1.RobotConfig", "getDof");
+    callRemote<int>(client, "rob1.RobotConfig", "noSuchMethod");
     ADD_FAILURE();
   } catch (const MorvException& e) {
     EXPECT_EQ(e.code(), -32601);
-    EXPECT_STREQ(e.what(), "getDof--32601: Method not found");
+    EXPECT_STREQ(e.what(), "noSuchMethod--32601: Method not found");
   }
   connector.setRequestTimeout(20);
   scriptOnce([](Fault& f) { f.delay = std::chrono::milliseconds(100); });

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the libFuzzer targets of the network-facing parsers.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s each; targets: frames response)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s each; targets: frames response script)
 # Corpora grow in fuzz/corpus-<target>/ (not committed); seeds are in fuzz/seeds/.
 # Needs clang++ with libFuzzer (Debian: clang, libclang-rt-14-dev).
 set -euo pipefail
@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(frames response)
+[ "${#targets[@]}" -gt 0 ] || targets=(frames response script)
 out=build/fuzz
 mkdir -p "$out"
 CXX=${FUZZ_CXX:-clang++}
@@ -20,6 +20,7 @@ for target in "${targets[@]}"; do
   case "$target" in
     frames) sources=(fuzz/fuzz_frames.cpp src/rpc/sof_frame.cpp) ;;
     response) sources=(fuzz/fuzz_response.cpp "${sdk_sources[@]}") ;;
+    script) sources=(fuzz/fuzz_script.cpp src/script/script_framing.cpp src/script/script_message.cpp) ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
   esac
   echo "== building fuzz_$target"
@@ -31,4 +32,4 @@ for target in "${targets[@]}"; do
     "$out/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$out/crash-$target-" "$corpus" "fuzz/seeds/$target"
 done
-echo "fuzz: done (run again with: bash scripts/fuzz.sh SECONDS [frames|response])"
+echo "fuzz: done (run again with: bash scripts/fuzz.sh SECONDS [frames|response|script])"

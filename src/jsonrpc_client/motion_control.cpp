@@ -50,13 +50,14 @@ double MotionControl::getProgress() { return invoke<double>(impl_, "getProgress"
 int MotionControl::setWorkObjectHold(const std::string& module_name, const Vec& mounting_pose) {
   return invoke<int>(impl_, "setWorkObjectHold", {{"module_name", module_name}, {"mounting_pose", mounting_pose}});
 }
-// By position: a non-array fails in at(), a short array on index 1; extra
+// By position, [module name, mounting pose, ...]: a non-array fails in
+// at(), any array shorter than two on index 1 (looked up first); extra
 // elements are ignored.
 std::tuple<std::string, Vec> MotionControl::getWorkObjectHold() {
   return invokeWith(impl_, "getWorkObjectHold", {}, [](const nlohmann::json& r) {
+    const nlohmann::json& pose = r.at(1);
     std::string module_name = r.at(0).get<std::string>();
-    Vec mounting_pose = jsonrpc_client::convertResult<Vec>(r.at(1));
-    return std::make_tuple(std::move(module_name), std::move(mounting_pose));
+    return std::make_tuple(std::move(module_name), jsonrpc_client::convertResult<Vec>(pose));
   });
 }
 Vec MotionControl::getPauseJointPositions() { return invoke<Vec>(impl_, "getPauseJointPositions"); }

@@ -152,6 +152,8 @@ TEST_F(MotionFixture, ResultsOfTheWrongShapeFail) {
       {"getFuturePathPointsJoint", json::array({1, 2}), "type must be array, but is number",
        [](MC& m) { m.getFuturePathPointsJoint(); }},
       {"getWorkObjectHold", json::array({"m"}), "array index 1 is out of range", [](MC& m) { m.getWorkObjectHold(); }},
+      {"getWorkObjectHold", json::array(), "array index 1 is out of range", [](MC& m) { m.getWorkObjectHold(); }},
+      {"getWorkObjectHold", json::array({7}), "array index 1 is out of range", [](MC& m) { m.getWorkObjectHold(); }},
       {"getWorkObjectHold", json::array({1, json::array()}), "type must be string, but is number",
        [](MC& m) { m.getWorkObjectHold(); }},
       {"getWorkObjectHold", json::array({"m", 2}), "type must be array, but is number",

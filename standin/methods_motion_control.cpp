@@ -4,8 +4,11 @@
 // value of the wrong JSON type) answer with the error object -32602; a
 // well-formed but unusable argument (wrong vector length, unknown path
 // buffer) answers with a status other than 0, as a controller would.
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +32,16 @@ using Handler = std::function<json(RobotModel&, const json& params, Now now)>;
 Vec vec(const json& p, const char* key) { return p.at(key).get<Vec>(); }
 double num(const json& p, const char* key) { return p.at(key).get<double>(); }
 bool flag(const json& p, const char* key) { return p.at(key).get<bool>(); }
-int integer(const json& p, const char* key) { return p.at(key).get<int>(); }
+/// A JSON integer that fits an int (a fraction or a huge number is refused,
+/// not cast).
+int integer(const json& p, const char* key) {
+  const json& v = p.at(key);
+  const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT_MAX}
+                                           : v.is_number_integer() && v.get<int64_t>() >= INT_MIN &&
+                                                 v.get<int64_t>() <= INT_MAX;
+  if (!fits) throw std::invalid_argument(std::string("\"") + key + "\" must be an int");
+  return static_cast<int>(v.get<int64_t>());
+}
 std::string text(const json& p, const char* key) { return p.at(key).get<std::string>(); }
 /// Checks that each key holds a number.
 void numbers(const json& p, std::initializer_list<const char*> keys) {
@@ -412,7 +424,7 @@ void addMotionControlMethods(RpcService& service, const std::shared_ptr<RobotMod
         try {
           std::lock_guard<std::mutex> guard(robot->mutex);
           return MethodResult(handler(*robot, params, MotionClock::now()));
-        } catch (const json::exception& e) {
+        } catch (const std::exception& e) {  // the JSON library's, or a refused value
           return RpcError{-32602, std::string("Invalid params: ") + e.what(), std::nullopt};
         }
       });

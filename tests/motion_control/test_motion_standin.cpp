@@ -2,6 +2,7 @@
 // execution ids of queued moves, joint positions at the targets, splines,
 // path buffers, settings that read back, and one large request.
 #include <chrono>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -140,6 +141,37 @@ TEST_F(MotionModelTest, SettingsReadBack) {
   const std::vector<double> mount = {0.1, 0.2, 0.3, 0.0, 0.0, 1.0};
   ASSERT_EQ(motion->setWorkObjectHold("conveyor", mount), 0);
   EXPECT_EQ(motion->getWorkObjectHold(), std::make_tuple(std::string("conveyor"), mount));
+}
+
+// Whatever the parameters, the stand-in answers with an error object and
+// its model stays as it was.
+TEST_F(MotionModelTest, MalformedParametersAnswerInvalidParams) {
+  const char* const cases[] = {
+      "getDuration", R"({"id":1e300})",
+      "getDuration", R"({"id":18446744073709551615})",
+      "getDuration", R"({"id":2.5})",
+      "setCirclePathMode", R"({"mode":-2147483649})",
+      "moveJoint", R"("q")",
+      "moveJoint", R"({"q":[0,0,0,0,0,0],"a":1.0,"v":1.0,"blend_radius":0.0})",
+      "pathBufferAppend", R"({"name":"b","waypoints":[[1,"a"]]})",
+      "moveCircle2", R"({"param":[1,2]})",
+      "moveSpiral", R"({"param":{"frame":[0,0,0,0,0,0]},"blend_radius":0.0,"v":1.0,"a":1.0,"t":0.0})",
+      "weaveStart", R"({"params":{"type":"sine"}})",
+      "getExecId", R"(null)",
+  };
+  for (std::size_t i = 0; i + 1 < std::size(cases); i += 2) {
+    SCOPED_TRACE(std::string(cases[i]) + " " + cases[i + 1]);
+    const std::string request = std::string(R"({"id":"x","jsonrpc":"2.0","method":"rob1.MotionControl.)") +
+                                cases[i] + R"(","params":)" + cases[i + 1] + "}";
+    const std::string answer = rpc().handle(request).bytes;
+    if (std::string(cases[i]) == "getExecId") {
+      EXPECT_NE(answer.find(R"("result":-1)"), std::string::npos) << answer;  // takes no parameters
+    } else {
+      EXPECT_NE(answer.find(R"("code":-32602)"), std::string::npos) << answer;
+    }
+  }
+  EXPECT_EQ(motion->getExecId(), -1);
+  EXPECT_TRUE(motion->pathBufferList().empty());
 }
 
 // About 400 kB of request: it arrives whole (every waypoint, in order) and

@@ -1,5 +1,5 @@
-// Moves a robot joint by joint and then in a straight line, waiting for
-// each motion to end by its execution id.
+// Powers a robot on, moves it joint by joint and then in a straight line,
+// waiting for each motion to end by its execution id.
 //
 //   move_robot              runs against an in-process stand-in controller
 //   move_robot HOST PORT    runs against the controller at HOST:PORT
@@ -21,6 +21,8 @@
 
 using quor::common_interface::MorvException;
 using quor::common_interface::MotionControl;
+using quor::common_interface::RobotInterface;
+using quor::common_interface::RobotModeType;
 
 namespace {
 
@@ -45,6 +47,25 @@ bool waitForMotion(MotionControl& motion, std::chrono::milliseconds limit) {
   return false;
 }
 
+/// Powers the robot on and releases its brakes; true once it is Running
+/// (within 30 s).
+bool powerOn(RobotInterface& robot) {
+  const auto manage = robot.getRobotManage();
+  const auto state = robot.getRobotState();
+  const auto waitFor = [&](RobotModeType mode) {
+    for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline;) {
+      if (state->getRobotModeType() == mode) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  if (state->getRobotModeType() == RobotModeType::Running) return true;
+  std::cout << "poweron: status " << manage->poweron() << '\n';
+  if (!waitFor(RobotModeType::Idle)) return false;
+  std::cout << "startup: status " << manage->startup() << '\n';
+  return waitFor(RobotModeType::Running);
+}
+
 int run(const std::string& host, int port) {
   quor::morv_sdk::RpcClient client;
   client.setRequestTimeout(1000);
@@ -59,7 +80,12 @@ int run(const std::string& host, int port) {
     return 1;
   }
   std::cout << "robot " << robots.front() << '\n';
-  const std::shared_ptr<MotionControl> motion = client.getRobotInterface(robots.front())->getMotionControl();
+  const std::shared_ptr<RobotInterface> robot = client.getRobotInterface(robots.front());
+  if (!powerOn(*robot)) {
+    std::cerr << "the robot did not reach Running\n";
+    return 1;
+  }
+  const std::shared_ptr<MotionControl> motion = robot->getMotionControl();
   const auto limit = std::chrono::seconds(30);
 
   // Joint by joint: each joint in turn to its target, the others held.
@@ -86,7 +112,9 @@ int run(const std::string& host, int port) {
       return 1;
     }
   }
-  std::cout << "done, execution id " << motion->getExecId() << '\n';
+  std::cout << "done, execution id " << motion->getExecId() << ", joints";
+  for (double joint : robot->getRobotState()->getJointPositions()) std::cout << ' ' << joint;
+  std::cout << '\n';
   client.logout();
   client.disconnect();
   return 0;

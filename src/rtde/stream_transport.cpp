@@ -1,0 +1,737 @@
+#include "rtde/stream_transport.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+
+#include "core/json_forms.h"
+#include "rtde/greeting.h"
+#include "rtde/json_convert.h"
+#include "rtde/package_access.h"
+#include "rtde/package_codec.h"
+
+#define RTDE_LOG(level) ::quor::Log(logHandler(), (level), policy_.source, __LINE__).stream()
+
+namespace quor {
+namespace morv_sdk {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+struct StreamTransport::Link {
+  Link(asio::io_context& io, uint64_t gen) : socket(io), generation(gen) {}
+  std::mutex mutex;  // socket operations from more than one thread
+  Socket socket;
+  bool closed = false;
+  const uint64_t generation;
+  std::array<char, 1024> buffer{};
+  std::string greeting;
+  std::string leftover;  // bytes that came with the greeting
+};
+
+struct StreamTransport::SendEntry {
+  enum class State { Queued, Writing, Sent, Failed };
+  uint64_t generation = 0;
+  std::vector<char> frame;
+  std::size_t written = 0;
+  State state = State::Queued;
+  bool keep_alive = false;
+};
+
+namespace {
+constexpr char kPing[9] = {'_', '_', 'p', 'i', 'n', 'g', '_', '_', '\0'};
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+}  // namespace
+
+StreamTransport::StreamTransport(const StreamPolicy& policy)
+    : policy_(policy),
+      parser_([this](const char* data, uint64_t size, uint8_t) {
+        handlePackage(data, static_cast<std::size_t>(size));
+        return 0;
+      }, limits_.max_frame_payload),
+      work_(asio::make_work_guard(io_)),
+      ping_timer_(io_),
+      rate_timer_(io_) {
+  polling_thread_ = std::thread([this] { pollingLoop(); });
+}
+
+StreamTransport::~StreamTransport() {
+  {
+    std::lock_guard<std::mutex> guard(wake_mutex_);
+    running_.store(false);
+    logined_.store(false);
+  }
+  wake_cv_.notify_all();
+  io_.stop();
+  if (polling_thread_.joinable()) polling_thread_.join();
+  std::shared_ptr<Link> link;
+  {
+    std::lock_guard<std::mutex> guard(state_mutex_);
+    link = std::move(link_);
+  }
+  if (link) {
+    std::lock_guard<std::mutex> guard(link->mutex);
+    asio::error_code ignored;
+    link->socket.close(ignored);
+    link->closed = true;
+  }
+  std::lock_guard<std::mutex> guard(send_mutex_);
+  queue_.clear();
+  writing_.reset();
+}
+
+// --- handlers and limits ------------------------------------------------------
+
+LogHandler StreamTransport::logHandler() const {
+  std::lock_guard<std::mutex> guard(handlers_mutex_);
+  return log_handler_;
+}
+
+void StreamTransport::setLogHandler(const LogHandler& handler) {
+  if (!handler) return;
+  std::lock_guard<std::mutex> guard(handlers_mutex_);
+  log_handler_ = handler;
+}
+
+int StreamTransport::setEventHandler(const EventHandler& handler) {
+  std::lock_guard<std::mutex> guard(handlers_mutex_);
+  event_handler_ = handler;
+  return 0;
+}
+
+void StreamTransport::setConnectionCallback(const ConnectionCallback& callback) {
+  std::lock_guard<std::mutex> guard(handlers_mutex_);
+  connection_callback_ = callback;
+}
+
+void StreamTransport::setLimits(const Limits& limits) {
+  std::lock_guard<std::mutex> guard(limits_mutex_);
+  limits_ = limits;
+}
+
+StreamTransport::Limits StreamTransport::limits() const {
+  std::lock_guard<std::mutex> guard(limits_mutex_);
+  return limits_;
+}
+
+void StreamTransport::fireEvent() {
+  EventHandler handler;
+  {
+    std::lock_guard<std::mutex> guard(handlers_mutex_);
+    handler = event_handler_;
+  }
+  if (!handler) return;
+  try {
+    handler(1);
+  } catch (...) {
+    // A handler's failure must not reach the thread that closed the link.
+  }
+}
+
+void StreamTransport::wakePolling() { asio::post(io_, [] {}); }
+
+// --- connection ----------------------------------------------------------------
+
+std::shared_ptr<StreamTransport::Link> StreamTransport::currentLink() const {
+  std::lock_guard<std::mutex> guard(state_mutex_);
+  return link_;
+}
+
+int StreamTransport::protocolVersion() const {
+  std::lock_guard<std::mutex> guard(state_mutex_);
+  return protocol_version_;
+}
+
+std::map<std::string, int> StreamTransport::inputMap() const {
+  std::lock_guard<std::mutex> guard(state_mutex_);
+  return input_map_;
+}
+
+std::map<std::string, int> StreamTransport::outputMap() const {
+  std::lock_guard<std::mutex> guard(state_mutex_);
+  return output_map_;
+}
+
+int StreamTransport::connectWith(const Opener& open) {
+  if (hasConnected()) {
+    RTDE_LOG(LogWarning) << policy_.connected_already;
+    return 1;
+  }
+  const Limits lim = limits();
+  std::string failure_text;
+  {
+    // Log records wait until the lock is released (a handler may call back).
+    std::lock_guard<std::mutex> serial(connect_mutex_);
+    if (connected_.load()) {
+      failure_text.clear();
+    } else {
+      uint64_t generation;
+      {
+        std::lock_guard<std::mutex> guard(state_mutex_);
+        generation = next_generation_++;
+      }
+      auto link = std::make_shared<Link>(io_, generation);
+      const asio::error_code connect_error = open(link->socket, lim.connect_timeout);
+      if (connect_error) {
+        failure_text = policy_.connect_failed + connect_error.message();
+      } else {
+        const asio::error_code greeting_error = readGreeting(*link, lim.greeting_timeout);
+        if (greeting_error) failure_text = policy_.recv_greeting_failed + greeting_error.message();
+      }
+      if (failure_text.empty()) {
+        // A malformed greeting throws the JSON library's error to the caller.
+        RtdeConnectInfo info = parseGreeting(link->greeting);
+        link->greeting.clear();
+        std::lock_guard<std::mutex> guard(state_mutex_);
+        protocol_version_ = info.version;
+        input_map_ = std::move(info.input);
+        output_map_ = std::move(info.output);
+        link_ = link;
+        current_generation_.store(generation);
+        connected_.store(true);
+        return 0;
+      }
+    }
+  }
+  if (failure_text.empty()) {
+    RTDE_LOG(LogWarning) << policy_.connected_already;  // another thread connected meanwhile
+    return 1;
+  }
+  RTDE_LOG(LogError) << failure_text;
+  return -1;
+}
+
+asio::error_code StreamTransport::readGreeting(Link& link, std::chrono::milliseconds timeout) {
+  // One overall deadline and a size cap; the socket's blocking mode is left
+  // alone (every receive is non-blocking).
+  const int fd = link.socket.native_handle();
+  GreetingAccumulator greeting;
+  const auto deadline = Clock::now() + timeout;
+  char buffer[4096];
+  while (greeting.state() == GreetingAccumulator::State::Incomplete) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return asio::error::timed_out;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) return asio::error_code(errno, asio::system_category());
+    if (ready <= 0) continue;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      greeting.feed(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return asio::error::eof;
+    } else if (!wouldBlock(errno)) {
+      return asio::error_code(errno, asio::system_category());
+    }
+  }
+  if (greeting.state() == GreetingAccumulator::State::TooLong) return asio::error::message_size;
+  link.greeting = greeting.text();
+  link.leftover = greeting.leftover();
+  return {};
+}
+
+bool StreamTransport::probe(const std::shared_ptr<Link>& link) {
+  bool alive = false;
+  {
+    std::lock_guard<std::mutex> guard(link->mutex);
+    if (!link->closed) {
+      char byte;
+      const ssize_t n = ::recv(link->socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+      alive = n > 0 || (n < 0 && wouldBlock(errno));
+    }
+  }
+  if (!alive) dropLink(link->generation, Drop::FoundClosed);
+  return alive;
+}
+
+bool StreamTransport::hasConnected() {
+  if (!connected_.load()) return false;
+  const auto link = currentLink();
+  if (!link) return false;
+  return probe(link);
+}
+
+int StreamTransport::dropLink(uint64_t generation, Drop kind) {
+  std::shared_ptr<Link> link;
+  {
+    std::lock_guard<std::mutex> guard(state_mutex_);
+    if (!link_ || link_->generation != generation) return 0;
+    link = std::move(link_);
+    current_generation_.store(0);
+    connected_.store(false);
+    logined_.store(false);
+    if (kind == Drop::Disconnect) {
+      protocol_version_ = -1;
+      input_map_.clear();
+      output_map_.clear();
+      topics_.reset();
+    }
+  }
+  asio::error_code error;
+  {
+    std::lock_guard<std::mutex> guard(link->mutex);
+    link->socket.close(error);
+    link->closed = true;
+  }
+  wakePolling();
+  {
+    // Frames still waiting for this link will never go: fail them now.
+    std::lock_guard<std::mutex> guard(send_mutex_);
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      if ((*it)->generation == generation) {
+        (*it)->state = SendEntry::State::Failed;
+        it = queue_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  send_cv_.notify_all();
+  if (kind == Drop::Disconnect && error) {
+    RTDE_LOG(LogError) << policy_.disconnect_failed << error.message();
+    return -1;
+  }
+  if (kind == Drop::Disconnect) RTDE_LOG(LogInfo) << policy_.disconnected;
+  wake_cv_.notify_all();
+  fireEvent();
+  return 0;
+}
+
+int StreamTransport::disconnect() {
+  if (!connected_.load()) return 0;
+  const auto link = currentLink();
+  if (!link) return 0;
+  return dropLink(link->generation, Drop::Disconnect);
+}
+
+int StreamTransport::login() {
+  if (!hasConnected()) return -1;
+  const auto start = Clock::now();
+  const auto wait = limits().login_wait;
+  std::unique_lock<std::mutex> lock(wake_mutex_);
+  logined_.store(true);
+  polling_started_.store(false);
+  wake_cv_.notify_all();
+  const bool started = wake_cv_.wait_until(lock, start + wait, [this] { return polling_started_.load(); });
+  lock.unlock();
+  if (started) {
+    RTDE_LOG(LogInfo) << policy_.login_succeeded;
+    return 0;
+  }
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+  RTDE_LOG(LogError) << policy_.login_timeout << us << "us";
+  return -1;
+}
+
+int StreamTransport::logout() {
+  logined_.store(false);
+  wakePolling();
+  return 0;
+}
+
+// --- polling thread ----------------------------------------------------------
+
+void StreamTransport::pollingLoop() {
+  while (running_.load()) {
+    {
+      std::unique_lock<std::mutex> lock(wake_mutex_);
+      // Waits also while logged in without a link: nothing to poll, no spin.
+      wake_cv_.wait(lock, [this] { return !running_.load() || (logined_.load() && connected_.load()); });
+      polling_started_.store(true);
+    }
+    wake_cv_.notify_all();
+    if (!running_.load()) break;
+    const auto link = currentLink();
+    if (!link || !logined_.load()) continue;
+    RTDE_LOG(LogInfo) << "Start RTDE polling...";
+    try {
+      startPolling(link);
+      while (logined_.load() && running_.load()) {
+        if (io_.run_one() == 0) break;  // stopped by the destructor
+      }
+    } catch (const std::exception& e) {
+      RTDE_LOG(LogError) << "RTDE polling failed: " << e.what();
+    } catch (...) {
+      RTDE_LOG(LogError) << "RTDE polling failed: unknown exception";
+    }
+    RTDE_LOG(LogInfo) << "Pause RTDE polling...";
+  }
+}
+
+void StreamTransport::startPolling(const std::shared_ptr<Link>& link) {
+  if (policy_.keep_alive_and_rate && !timers_armed_) {
+    timers_armed_ = true;
+    armPingTimer();
+    armRateTimer();
+  }
+  if (parser_generation_ != link->generation) {
+    // A new connection: a fresh frame parser, then what came with the greeting.
+    parser_.reset();
+    parser_generation_ = link->generation;
+    retry_count_ = 0;
+    std::string leftover;
+    {
+      std::lock_guard<std::mutex> guard(link->mutex);
+      leftover.swap(link->leftover);
+    }
+    if (!leftover.empty() && !feed(link, leftover.data(), leftover.size())) return;
+  }
+  armRead(link);
+  // Frames queued before polling began.
+  drainQueue();
+}
+
+void StreamTransport::armRead(const std::shared_ptr<Link>& link) {
+  if (read_generation_ == link->generation) return;  // one read at a time
+  std::lock_guard<std::mutex> guard(link->mutex);
+  if (link->closed) {
+    RTDE_LOG(LogError) << "doRead FAILED: RTDE client has not connected";
+    return;
+  }
+  if (policy_.no_delay) {
+    asio::error_code ignored;
+    link->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+  }
+  read_generation_ = link->generation;
+  link->socket.async_read_some(asio::buffer(link->buffer), [this, link](const asio::error_code& error, std::size_t size) {
+    onRead(link, error, size);
+  });
+}
+
+void StreamTransport::onRead(const std::shared_ptr<Link>& link, const asio::error_code& error, std::size_t size) {
+  if (read_generation_ == link->generation) read_generation_ = 0;
+  if (current_generation_.load() != link->generation) return;  // an older connection's read
+  ping_count_ = 0;
+  if (error == asio::error::eof) {
+    // The peer closed: nothing more will come on this link.
+    if (size > 0) feed(link, link->buffer.data(), size);
+    RTDE_LOG(LogError) << "RTDE client recv package failed: " << error.message();
+    dropLink(link->generation, Drop::Disconnect);
+    return;
+  }
+  if (error) {
+    RTDE_LOG(LogError) << "RTDE client recv package failed: " << error.message();
+    if (error == asio::error::operation_aborted) return;
+    RTDE_LOG(LogError) << "Data: " << std::string(link->buffer.data(), size);
+    if (++retry_count_ <= 3) {
+      armRead(link);
+      return;
+    }
+    RTDE_LOG(LogError) << "RTDE client recv retry fail\n";
+    dropLink(link->generation, Drop::Disconnect);
+    return;
+  }
+  if (!feed(link, link->buffer.data(), size)) return;
+  retry_count_ = 0;
+  if (current_generation_.load() == link->generation) armRead(link);
+}
+
+bool StreamTransport::feed(const std::shared_ptr<Link>& link, const char* data, std::size_t size) {
+  if (parser_.parse(data, size) == SofFrameParser::kTooLong) {
+    RTDE_LOG(LogError) << "RTDE client recv package failed: frame longer than " << parser_.maxPayload() << " bytes";
+    parser_.reset();
+    dropLink(link->generation, Drop::Disconnect);
+    return false;
+  }
+  return current_generation_.load() == link->generation;
+}
+
+void StreamTransport::handlePackage(const char* data, std::size_t size) {
+  // A subscriber may have disconnected while earlier frames of the same read
+  // were handled: the rest belongs to a closed link.
+  if (current_generation_.load() != parser_generation_) return;
+  json value;
+  std::string error;
+  if (!decodePackage(data, size, value, error)) {
+    RTDE_LOG(LogError) << "RTDE parse_error: " << error;
+    RTDE_LOG(LogError) << dumpBytes(data, size);
+    return;
+  }
+  if (!value.is_array()) {
+    RTDE_LOG(LogError) << "Json str is not array: \"" << packageText(value) << "\"";
+    return;
+  }
+  try {
+    // An empty package has no channel: the library's own error for a null.
+    const int channel = value.empty() ? json().get<int>() : toInt32(value[0]);
+    const auto subscriber = topics_.subscriber(channel);
+    if (!subscriber || !*subscriber) {
+      if (policy_.unknown_channel_shows_package) {
+        RTDE_LOG(LogError) << "Cannot find chanel " << channel << ": \"" << packageText(value) << "\"";
+      } else {
+        RTDE_LOG(LogError) << "Cannot find chanel " << channel;
+      }
+      return;
+    }
+    PackageAccess::load(lent_parser_, std::move(value));
+    struct Clear {
+      InputParser& parser;
+      ~Clear() { PackageAccess::clear(parser); }
+    } clear{lent_parser_};
+    (*subscriber)(lent_parser_);
+    topics_.countPackage(channel);
+  } catch (const json::type_error& e) {
+    RTDE_LOG(LogError) << "RTDE type_error: " << e.what();
+    RTDE_LOG(LogError) << dumpBytes(data, size);
+  } catch (const json::exception& e) {
+    RTDE_LOG(LogError) << "RTDE package failed: " << e.what();
+    RTDE_LOG(LogError) << dumpBytes(data, size);
+  } catch (const std::exception& e) {
+    RTDE_LOG(LogError) << "RTDE subscriber failed: " << e.what();
+  } catch (...) {
+    RTDE_LOG(LogError) << "RTDE subscriber failed: unknown exception";
+  }
+}
+
+void StreamTransport::armPingTimer() {
+  ping_timer_.expires_after(limits().ping_period);
+  ping_timer_.async_wait([this](const asio::error_code& error) {
+    if (!error) onPingTick();
+  });
+}
+
+void StreamTransport::armRateTimer() {
+  rate_timer_.expires_after(limits().rate_period);
+  rate_timer_.async_wait([this](const asio::error_code& error) {
+    if (!error) onRateTick();
+  });
+}
+
+void StreamTransport::onPingTick() {
+  if (ping_count_++ > 1) {
+    const uint64_t generation = current_generation_.load();
+    bool queued = false;
+    {
+      std::lock_guard<std::mutex> guard(send_mutex_);
+      for (const auto& entry : queue_) queued = queued || entry->keep_alive;
+    }
+    // No keep-alive without a link, and never two waiting at once.
+    if (generation != 0 && !queued) {
+      auto entry = std::make_shared<SendEntry>();
+      entry->generation = generation;
+      entry->keep_alive = true;
+      entry->frame.assign(kPing, kPing + sizeof kPing);
+      enqueue(entry);
+    }
+  }
+  armPingTimer();
+}
+
+void StreamTransport::onRateTick() {
+  const double seconds = std::chrono::duration<double>(limits().rate_period).count();
+  for (const auto& w : topics_.checkRates(seconds)) {
+    RTDE_LOG(LogWarning) << "The chanel " << w.channel << " of RTDE received " << w.count << " packages "
+                         << "less than " << w.frequency * seconds << " in " << seconds << " seconds";
+  }
+  armRateTimer();
+}
+
+// --- topics --------------------------------------------------------------------
+
+int StreamTransport::setTopic(bool to_server, const std::vector<std::string>& names, double frequency, int chanel) {
+  if (!hasConnected()) {
+    RTDE_LOG(LogError) << policy_.set_topic_not_connected;
+    return -1;
+  }
+  if (!logined_.load()) {
+    RTDE_LOG(LogError) << policy_.set_topic_not_logined;
+    return -1;
+  }
+  const char* missing = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(state_mutex_);
+    const auto& items = to_server ? input_map_ : output_map_;
+    for (const auto& name : names) {
+      if (items.count(name) == 0) {
+        missing = name.c_str();
+        break;
+      }
+    }
+  }
+  if (missing) {
+    RTDE_LOG(LogError) << "Cannot find " << missing << " in input/output map";
+    RTDE_LOG(LogError) << "Check recipe FAILED";
+    return -1;
+  }
+  const int channel = topics_.take(to_server, chanel);
+  if (channel < 0) {
+    RTDE_LOG(LogError) << (to_server ? policy_.run_out_input : policy_.run_out_output);
+    return -2;
+  }
+  const common_interface::RtdeRecipe recipe{to_server, channel, frequency, kRecipeTrigger, names};
+  topics_.store(recipe);
+  if (publish(kRecipeChannel, [&recipe](OutputBuilder& b) { b.push(recipe); }) != 0) return -1;
+  return channel;
+}
+
+int StreamTransport::removeTopic(bool to_server, int chanel) {
+  if (!hasConnected()) {
+    RTDE_LOG(LogError) << policy_.remove_not_connected;
+    return 1;
+  }
+  if (!logined_.load()) {
+    RTDE_LOG(LogError) << policy_.remove_not_logined;
+    return 1;
+  }
+  const common_interface::RtdeRecipe removal{to_server, chanel, 0.0, kRecipeTrigger, {}};
+  topics_.remove(to_server, chanel);
+  (void)publish(kRecipeChannel, [&removal](OutputBuilder& b) { b.push(removal); });
+  return 0;
+}
+
+int StreamTransport::subscribe(int chanel, SubscribeCallback callback) {
+  topics_.subscribe(chanel, std::move(callback));
+  return 0;
+}
+
+// --- sending -------------------------------------------------------------------
+
+int StreamTransport::publish(int chanel, const PublishCallback& callback) {
+  if (!hasConnected()) {
+    RTDE_LOG(LogError) << policy_.publish_not_connected;
+    return -1;
+  }
+  if (!logined_.load()) {
+    RTDE_LOG(LogError) << policy_.publish_not_logined;
+    return -1;
+  }
+  json package = json::array({chanel});
+  if (!callback) return -1;
+  OutputBuilder builder;
+  PackageAccess::target(builder, &package);
+  callback(builder);
+  RTDE_LOG(LogInfo) << "publish " << packageText(package);
+  return send(json::to_cbor(package)) == 0 ? 0 : -1;
+}
+
+int StreamTransport::send(std::vector<uint8_t>&& payload) {
+  if (!logined_.load()) {
+    RTDE_LOG(LogError) << "RTDE send failed because client has not logined yet";
+    return -1;
+  }
+  if (payload.size() > kMaxSentPayload) {
+    // A two-byte length cannot describe it; a cut length would break the stream.
+    RTDE_LOG(LogError) << "RTDE send failed: " << asio::error_code(asio::error::message_size).message();
+    return -1;
+  }
+  auto entry = std::make_shared<SendEntry>();
+  entry->generation = current_generation_.load();
+  packSofFrame(0, reinterpret_cast<const char*>(payload.data()), payload.size(), entry->frame);
+  const auto deadline = Clock::now() + limits().send_wait;
+  enqueue(entry);
+
+  std::unique_lock<std::mutex> lock(send_mutex_);
+  send_cv_.wait_until(lock, deadline, [&] {
+    return entry->state == SendEntry::State::Sent || entry->state == SendEntry::State::Failed;
+  });
+  switch (entry->state) {
+    case SendEntry::State::Sent:
+      return 0;
+    case SendEntry::State::Failed:
+      return -1;
+    case SendEntry::State::Queued: {
+      // Never started: withdrawn, so the package is certainly not sent.
+      for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (*it == entry) {
+          queue_.erase(it);
+          break;
+        }
+      }
+      entry->state = SendEntry::State::Failed;
+      lock.unlock();
+      RTDE_LOG(LogError) << "RTDE send TIMEOUT";
+      return -1;
+    }
+    case SendEntry::State::Writing:
+      break;
+  }
+  // Part of the frame is on the stream and the peer does not take the rest:
+  // the frame can neither be withdrawn nor confirmed, so the link goes.
+  lock.unlock();
+  RTDE_LOG(LogError) << "RTDE send TIMEOUT";
+  dropLink(entry->generation, Drop::Disconnect);
+  return -1;
+}
+
+void StreamTransport::enqueue(const std::shared_ptr<SendEntry>& entry) {
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> guard(send_mutex_);
+    queue_.push_back(entry);
+    if (!drain_posted_) post = drain_posted_ = true;
+  }
+  if (post) asio::post(io_, [this] { drainQueue(); });
+}
+
+void StreamTransport::drainQueue() {
+  for (;;) {
+    std::shared_ptr<SendEntry> entry;
+    {
+      std::lock_guard<std::mutex> guard(send_mutex_);
+      drain_posted_ = false;
+      if (writing_ || queue_.empty()) return;
+      entry = queue_.front();
+      queue_.pop_front();
+      entry->state = SendEntry::State::Writing;
+      writing_ = entry;
+    }
+    const auto link = currentLink();
+    if (!link || link->generation != entry->generation) {
+      finishWrite(entry, false);
+      if (!entry->keep_alive) {
+        RTDE_LOG(LogError) << "RTDE send failed: " << asio::error_code(asio::error::not_connected).message();
+      }
+      continue;
+    }
+    std::unique_lock<std::mutex> guard(link->mutex);
+    if (link->closed) {
+      guard.unlock();
+      finishWrite(entry, false);
+      continue;
+    }
+    const ssize_t n = ::send(link->socket.native_handle(), entry->frame.data(), entry->frame.size(),
+                             MSG_DONTWAIT | MSG_NOSIGNAL);
+    const int error = errno;
+    if (n == static_cast<ssize_t>(entry->frame.size())) {
+      guard.unlock();
+      finishWrite(entry, true);
+      continue;
+    }
+    if (n < 0 && !wouldBlock(error)) {
+      guard.unlock();
+      finishWrite(entry, false);
+      writeFailed(entry->generation, asio::error_code(error, asio::system_category()));
+      continue;
+    }
+    // The kernel took part of it: the rest goes asynchronously, and nothing
+    // else is written until it has.
+    entry->written = n > 0 ? static_cast<std::size_t>(n) : 0;
+    asio::async_write(link->socket, asio::buffer(entry->frame.data() + entry->written, entry->frame.size() - entry->written),
+                      [this, link, entry](const asio::error_code& ec, std::size_t) {
+                        finishWrite(entry, !ec);
+                        if (ec && current_generation_.load() == link->generation) writeFailed(link->generation, ec);
+                        drainQueue();
+                      });
+    return;
+  }
+}
+
+void StreamTransport::finishWrite(const std::shared_ptr<SendEntry>& entry, bool ok) {
+  {
+    std::lock_guard<std::mutex> guard(send_mutex_);
+    if (entry->state == SendEntry::State::Writing) entry->state = ok ? SendEntry::State::Sent : SendEntry::State::Failed;
+    if (writing_ == entry) writing_.reset();
+  }
+  send_cv_.notify_all();
+}
+
+void StreamTransport::writeFailed(uint64_t generation, const asio::error_code& error) {
+  RTDE_LOG(LogError) << "RTDE send failed: " << error.message();
+  dropLink(generation, Drop::Disconnect);
+}
+
+}  // namespace morv_sdk
+}  // namespace quor

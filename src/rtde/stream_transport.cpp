@@ -417,7 +417,7 @@ void StreamTransport::onRead(const std::shared_ptr<Link>& link, const asio::erro
     if (error == asio::error::operation_aborted) return;
     RTDE_LOG(LogError) << "Data: " << std::string(link->buffer.data(), size);
     if (++retry_count_ <= 3) {
-      armRead(link);
+      retryRead(link);
       return;
     }
     RTDE_LOG(LogError) << "RTDE client recv retry fail\n";
@@ -427,6 +427,31 @@ void StreamTransport::onRead(const std::shared_ptr<Link>& link, const asio::erro
   if (!feed(link, link->buffer.data(), size)) return;
   retry_count_ = 0;
   if (current_generation_.load() == link->generation) armRead(link);
+}
+
+void StreamTransport::retryRead(const std::shared_ptr<Link>& link) {
+  // The reactor waits for a new readiness edge, which a socket in error may
+  // never give again: the retry reads once without waiting, as its own handler.
+  asio::post(io_, [this, link] {
+    if (current_generation_.load() != link->generation) return;
+    ssize_t n;
+    int error;
+    {
+      std::lock_guard<std::mutex> guard(link->mutex);
+      if (link->closed) return;
+      n = ::recv(link->socket.native_handle(), link->buffer.data(), link->buffer.size(), MSG_DONTWAIT);
+      error = errno;
+    }
+    if (n > 0) {
+      onRead(link, {}, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      onRead(link, asio::error::eof, 0);
+    } else if (wouldBlock(error)) {
+      armRead(link);
+    } else {
+      onRead(link, asio::error_code(error, asio::system_category()), 0);
+    }
+  });
 }
 
 bool StreamTransport::feed(const std::shared_ptr<Link>& link, const char* data, std::size_t size) {

@@ -133,6 +133,7 @@ class StreamTransport {
   void pollingLoop();
   void startPolling(const std::shared_ptr<Link>& link);
   void armRead(const std::shared_ptr<Link>& link);
+  void retryRead(const std::shared_ptr<Link>& link);
   void onRead(const std::shared_ptr<Link>& link, const asio::error_code& error, std::size_t size);
   bool feed(const std::shared_ptr<Link>& link, const char* data, std::size_t size);
   void handlePackage(const char* data, std::size_t size);

@@ -8,7 +8,6 @@
 
 #include "core/json_forms.h"
 #include "rtde/greeting.h"
-#include "rtde/json_convert.h"
 #include "rtde/package_access.h"
 #include "rtde/package_codec.h"
 
@@ -52,6 +51,10 @@ StreamTransport::StreamTransport(const StreamPolicy& policy)
         handlePackage(data, static_cast<std::size_t>(size));
         return 0;
       }, limits_.max_frame_payload),
+      dispatcher_(topics_, policy.unknown_channel_shows_package,
+                  [this](int level, int line, const std::string& text) {
+                    ::quor::Log(logHandler(), level, policy_.source, line).stream() << text;
+                  }),
       work_(asio::make_work_guard(io_)),
       ping_timer_(io_),
       rate_timer_(io_) {
@@ -468,47 +471,7 @@ void StreamTransport::handlePackage(const char* data, std::size_t size) {
   // A subscriber may have disconnected while earlier frames of the same read
   // were handled: the rest belongs to a closed link.
   if (current_generation_.load() != parser_generation_) return;
-  json value;
-  std::string error;
-  if (!decodePackage(data, size, value, error)) {
-    RTDE_LOG(LogError) << "RTDE parse_error: " << error;
-    RTDE_LOG(LogError) << dumpBytes(data, size);
-    return;
-  }
-  if (!value.is_array()) {
-    RTDE_LOG(LogError) << "Json str is not array: \"" << packageText(value) << "\"";
-    return;
-  }
-  try {
-    // An empty package has no channel: the library's own error for a null.
-    const int channel = value.empty() ? json().get<int>() : toInt32(value[0]);
-    const auto subscriber = topics_.subscriber(channel);
-    if (!subscriber || !*subscriber) {
-      if (policy_.unknown_channel_shows_package) {
-        RTDE_LOG(LogError) << "Cannot find chanel " << channel << ": \"" << packageText(value) << "\"";
-      } else {
-        RTDE_LOG(LogError) << "Cannot find chanel " << channel;
-      }
-      return;
-    }
-    PackageAccess::load(lent_parser_, std::move(value));
-    struct Clear {
-      InputParser& parser;
-      ~Clear() { PackageAccess::clear(parser); }
-    } clear{lent_parser_};
-    (*subscriber)(lent_parser_);
-    topics_.countPackage(channel);
-  } catch (const json::type_error& e) {
-    RTDE_LOG(LogError) << "RTDE type_error: " << e.what();
-    RTDE_LOG(LogError) << dumpBytes(data, size);
-  } catch (const json::exception& e) {
-    RTDE_LOG(LogError) << "RTDE package failed: " << e.what();
-    RTDE_LOG(LogError) << dumpBytes(data, size);
-  } catch (const std::exception& e) {
-    RTDE_LOG(LogError) << "RTDE subscriber failed: " << e.what();
-  } catch (...) {
-    RTDE_LOG(LogError) << "RTDE subscriber failed: unknown exception";
-  }
+  dispatcher_.dispatch(data, size);
 }
 
 void StreamTransport::armPingTimer() {

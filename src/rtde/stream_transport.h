@@ -34,6 +34,7 @@
 #include "morv/rtde/input_parser.h"
 #include "morv/rtde/output_builder.h"
 #include "rpc/sof_frame.h"
+#include "rtde/package_dispatcher.h"
 #include "rtde/topic_table.h"
 
 namespace quor {
@@ -188,7 +189,7 @@ class StreamTransport {
   int retry_count_ = 0;
   int ping_count_ = 0;
   bool timers_armed_ = false;
-  InputParser lent_parser_;
+  PackageDispatcher dispatcher_;
 
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;

@@ -33,3 +33,8 @@ if [ -f pyproject.toml ] && [ -d tests/python ]; then
   echo "== Python module"
   bash scripts/python-test.sh
 fi
+
+if command -v clang++ >/dev/null; then
+  echo "== Fuzzing, short run"
+  bash scripts/fuzz-rtde.sh 10
+fi

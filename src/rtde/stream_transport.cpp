@@ -389,8 +389,9 @@ void StreamTransport::startPolling(const std::shared_ptr<Link>& link) {
 
 void StreamTransport::armRead(const std::shared_ptr<Link>& link) {
   if (read_generation_ == link->generation) return;  // one read at a time
-  std::lock_guard<std::mutex> guard(link->mutex);
+  std::unique_lock<std::mutex> guard(link->mutex);
   if (link->closed) {
+    guard.unlock();
     RTDE_LOG(LogError) << "doRead FAILED: RTDE client has not connected";
     return;
   }

@@ -49,6 +49,11 @@ TEST_F(RtdeFixture, GreetingsThatAreMissingOrMalformed) {
   EXPECT_THROW(client->connect("127.0.0.1", service.port()), json::type_error);
   EXPECT_FALSE(client->hasConnected());
 
+  service.setGreeting(RtdeService::Greeting::Delayed, Ms(400));  // past the deadline
+  EXPECT_EQ(client->connect("127.0.0.1", service.port()), -1);
+  EXPECT_EQ(log.count("RTDE client recv connect info FAILED: Connection timed out"), 2);
+  ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(2000)));
+
   service.setGreeting(RtdeService::Greeting::Split);
   EXPECT_EQ(client->connect("127.0.0.1", service.port()), 0);
 }

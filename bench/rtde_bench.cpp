@@ -102,6 +102,33 @@ void BM_DispatchPackage(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchPackage)->Arg(1)->Arg(0);
 
+// The two side by side in alternating batches, so that machine noise hits
+// both alike: the ratio is the library's cost over the bare decode-and-pop.
+void BM_DispatchOverBare(benchmark::State& state) {
+  const bool legacy = state.range(0) == 1;
+  const auto bytes = legacy ? legacyPackage() : smallPackage();
+  TopicTable topics;
+  topics.subscribe(0, legacy ? SubscribeCallback(popLegacy) : SubscribeCallback(popSmall));
+  PackageDispatcher dispatcher(topics, true, [](int, int, const std::string&) {});
+  constexpr int kBatch = 200;
+  double bare_ns = 0, dispatch_ns = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) legacy ? bareLegacy(bytes) : bareSmall(bytes);
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) dispatcher.dispatch(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto t2 = Clock::now();
+    bare_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    dispatch_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["bare_ns"] = bare_ns / n;
+  state.counters["dispatch_ns"] = dispatch_ns / n;
+  state.counters["ratio"] = dispatch_ns / bare_ns;
+  state.SetLabel(legacy ? "legacy 9x6 doubles" : "small");
+}
+BENCHMARK(BM_DispatchOverBare)->Arg(1)->Arg(0);
+
 struct Session {
   quor::standin::RtdeService service;
   RtdeClient client;

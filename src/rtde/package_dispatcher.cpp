@@ -28,7 +28,7 @@ void PackageDispatcher::dispatch(const char* data, std::size_t size) {
     // An empty package has no channel: the library's own error for a null.
     const int channel = value.empty() ? json().get<int>() : toInt32(value[0]);
     const auto subscriber = topics_.subscriber(channel);
-    if (!subscriber || !*subscriber) {
+    if (!subscriber || !subscriber->callback) {
       std::string text = "Cannot find chanel " + std::to_string(channel);
       if (show_unknown_package_) text += ": \"" + packageText(value) + "\"";
       report_(LogError, __LINE__, text);
@@ -39,8 +39,8 @@ void PackageDispatcher::dispatch(const char* data, std::size_t size) {
       InputParser& parser;
       ~Clear() { PackageAccess::clear(parser); }
     } clear{lent_};
-    (*subscriber)(lent_);
-    topics_.countPackage(channel);
+    subscriber->callback(lent_);
+    subscriber->count.fetch_add(1, std::memory_order_relaxed);
   } catch (const json::type_error& e) {
     report_(LogError, __LINE__, std::string("RTDE type_error: ") + e.what());
     report_(LogError, __LINE__, dumpBytes(data, size));

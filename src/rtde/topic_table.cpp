@@ -18,7 +18,6 @@ void TopicTable::reset() {
   input_recipes_.clear();
   output_recipes_.clear();
   subscribers_.clear();
-  counts_.clear();
 }
 
 int TopicTable::take(bool to_server, int wanted) {
@@ -46,7 +45,6 @@ void TopicTable::remove(bool to_server, int channel) {
   } else {
     output_recipes_.erase(channel);
     subscribers_.erase(channel);
-    counts_.erase(channel);
   }
 }
 
@@ -56,27 +54,21 @@ std::unordered_map<int, RtdeRecipe> TopicTable::recipes(bool to_server) const {
 }
 
 void TopicTable::subscribe(int channel, SubscribeCallback callback) {
-  auto shared = std::make_shared<const SubscribeCallback>(std::move(callback));
+  auto subscription = std::make_shared<Subscription>(std::move(callback));
   std::lock_guard<std::mutex> guard(mutex_);
-  subscribers_[channel] = std::move(shared);
-  counts_[channel] = 0;
+  subscribers_[channel] = std::move(subscription);  // its count starts at 0
 }
 
-std::shared_ptr<const SubscribeCallback> TopicTable::subscriber(int channel) const {
+std::shared_ptr<TopicTable::Subscription> TopicTable::subscriber(int channel) const {
   std::lock_guard<std::mutex> guard(mutex_);
   const auto it = subscribers_.find(channel);
   return it == subscribers_.end() ? nullptr : it->second;
 }
 
-void TopicTable::countPackage(int channel) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ++counts_[channel];
-}
-
 std::vector<TopicTable::RateWarning> TopicTable::checkRates(double seconds) {
   std::vector<RateWarning> warnings;
   std::lock_guard<std::mutex> guard(mutex_);
-  for (auto& entry : counts_) {
+  for (auto& entry : subscribers_) {
     const auto recipe = output_recipes_.find(entry.first);
     const double frequency = recipe == output_recipes_.end() ? 0.0 : recipe->second.frequency;
     double threshold = std::ceil(frequency * seconds * 0.8);
@@ -87,8 +79,8 @@ std::vector<TopicTable::RateWarning> TopicTable::checkRates(double seconds) {
         threshold = 0;
       }
     }
-    if (entry.second < threshold) warnings.push_back({entry.first, entry.second, frequency});
-    entry.second = 0;
+    const int count = entry.second->count.exchange(0);
+    if (count < threshold) warnings.push_back({entry.first, count, frequency});
   }
   return warnings;
 }

@@ -4,6 +4,7 @@
 // and called by the transport with no lock held.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,6 +23,13 @@ constexpr int kRecipeTrigger = 0;    ///< the trigger value of every recipe
 
 class TopicTable {
  public:
+  /// A channel's subscriber with the packages it took since the last check.
+  struct Subscription {
+    explicit Subscription(SubscribeCallback cb) : callback(std::move(cb)) {}
+    const SubscribeCallback callback;
+    std::atomic<int> count{0};
+  };
+
   TopicTable() { reset(); }
 
   /// Forgets everything; channels 0..99 free in both directions.
@@ -39,9 +47,9 @@ class TopicTable {
 
   /// Stores the callback (an empty one too) and restarts the channel's count.
   void subscribe(int channel, SubscribeCallback callback);
-  /// The channel's subscriber, or null.
-  std::shared_ptr<const SubscribeCallback> subscriber(int channel) const;
-  void countPackage(int channel);
+  /// The channel's subscription, or null. Count a package on it with
+  /// `count.fetch_add(1)` once its callback has returned.
+  std::shared_ptr<Subscription> subscriber(int channel) const;
 
   struct RateWarning {
     int channel;
@@ -58,8 +66,7 @@ class TopicTable {
   std::set<int> free_output_;
   std::unordered_map<int, common_interface::RtdeRecipe> input_recipes_;
   std::unordered_map<int, common_interface::RtdeRecipe> output_recipes_;
-  std::unordered_map<int, std::shared_ptr<const SubscribeCallback>> subscribers_;
-  std::unordered_map<int, int> counts_;
+  std::unordered_map<int, std::shared_ptr<Subscription>> subscribers_;
 };
 
 }  // namespace morv_sdk

@@ -54,7 +54,13 @@ TEST_F(RtdeFixture, GreetingsThatAreMissingOrMalformed) {
   EXPECT_EQ(log.count("RTDE client recv connect info FAILED: Connection timed out"), 2);
   ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(2000)));
 
-  service.setGreeting(RtdeService::Greeting::Split);
+  // The deadline covers the whole greeting, not each piece of it.
+  limits([](StreamTransport::Limits& l) { l.greeting_timeout = Ms(30); });
+  service.setGreeting(RtdeService::Greeting::Split);  // three pieces 20 ms apart
+  EXPECT_EQ(client->connect("127.0.0.1", service.port()), -1);
+  ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(2000)));
+
+  limits([](StreamTransport::Limits& l) { l.greeting_timeout = Ms(2000); });
   EXPECT_EQ(client->connect("127.0.0.1", service.port()), 0);
 }
 

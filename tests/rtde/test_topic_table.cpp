@@ -43,7 +43,7 @@ TEST(TopicTable, RateWarningsUseEightyPercentRoundedUp) {
     TopicTable t;
     t.store(RtdeRecipe{false, 3, c.frequency, 0, c.items});
     t.subscribe(3, [](InputParser&) {});
-    for (int i = 0; i < c.count; ++i) t.countPackage(3);
+    for (int i = 0; i < c.count; ++i) t.subscriber(3)->count.fetch_add(1);
     const auto warnings = t.checkRates(5.0);
     EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.frequency << " " << c.count;
     EXPECT_TRUE(t.checkRates(5.0).size() <= 1u);  // counts restart

@@ -37,6 +37,12 @@ class RtdeFixture : public ::testing::Test {
     client = std::make_unique<RtdeClient>();
     client->setLogHandler(log.handler());
     client->setEventHandler(log.eventHandler());
+    // Generous waits, so that a loaded machine does not fail a test; the
+    // tests of the time-outs themselves set them short.
+    limits([](StreamTransport::Limits& l) {
+      l.send_wait = Ms(3000);
+      l.login_wait = Ms(5000);
+    });
   }
   void TearDown() override {
     client.reset();

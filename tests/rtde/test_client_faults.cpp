@@ -89,6 +89,7 @@ TEST_F(RtdeFixture, SubscriberExceptionsAreLoggedAndReceptionGoesOn) {
 }
 
 TEST_F(RtdeFixture, PublishFromASubscriberTimesOutAndIsNotSent) {
+  limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });
   connectAndLogin();
   ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
   std::atomic<int> result{0};
@@ -109,6 +110,7 @@ TEST_F(RtdeFixture, PublishFromASubscriberTimesOutAndIsNotSent) {
 }
 
 TEST_F(RtdeFixture, SubscriberMayChangeTopicsAndDisconnect) {
+  limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });  // the removal cannot go from here
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
   client->subscribe(0, [&](InputParser&) {
@@ -153,6 +155,7 @@ TEST_F(RtdeFixture, FourThreadsPublishWhileASubscriberRuns) {
 }
 
 TEST_F(RtdeFixture, AStalledPeerNeverHangsPublish) {
+  limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });
   connectAndLogin();
   ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
   service.stall(true);

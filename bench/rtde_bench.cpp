@@ -27,8 +27,10 @@ using Clock = std::chrono::steady_clock;
 // cannot see that these replace the global pair together.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<uint64_t> g_allocations{0};
+static thread_local uint64_t t_allocations = 0;  // of the calling thread
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -157,8 +159,16 @@ void BM_ReceiveStream(benchmark::State& state) {
   latency_us.reserve(static_cast<std::size_t>(frequency * 3));
   std::atomic<uint64_t> received{0};
   uint64_t gaps = 0, expected_sequence = 0;
+  // Allocations of the polling thread from one package to the next: the
+  // whole receive path (read, frame, decode, dispatch, pops), steady state.
+  uint64_t last_allocations = 0, polling_allocations = 0, counted = 0;
   s.client.subscribe(0, [&](InputParser& p) {
     const auto now = Clock::now().time_since_epoch();
+    if (received.load(std::memory_order_relaxed) > 100) {
+      polling_allocations += t_allocations - last_allocations;
+      ++counted;
+    }
+    last_allocations = t_allocations;
     for (std::size_t i = 0; i + 2 < items.size(); ++i) legacy ? (void)p.popVectorDouble() : (void)p.popDouble();
     const int64_t sent = p.popInt64();
     const auto sequence = static_cast<uint64_t>(p.popInt64());
@@ -186,6 +196,7 @@ void BM_ReceiveStream(benchmark::State& state) {
   state.counters["pkg/s"] = static_cast<double>(received.load());
   state.counters["p50_us"] = percentile(latency_us, 0.50);
   state.counters["p99_us"] = percentile(latency_us, 0.99);
+  state.counters["poll_allocs/pkg"] = counted ? static_cast<double>(polling_allocations) / static_cast<double>(counted) : 0;
   state.SetLabel(legacy ? "legacy 9x6 doubles" : "small");
 }
 BENCHMARK(BM_ReceiveStream)->Args({1, 10000})->Args({0, 10000})->Args({1, 1000})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

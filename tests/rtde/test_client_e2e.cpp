@@ -15,6 +15,7 @@ TEST_F(RtdeFixture, ConnectReadsTheGreetingAndLoginStartsPolling) {
   EXPECT_EQ(client->getProtocolVersion(), 1);
   EXPECT_EQ(client->getInputMaps(), RtdeService::defaultInputItems());
   EXPECT_EQ(client->getOutputMaps(), RtdeService::defaultOutputItems());
+  client->setLogHandler(nullptr);  // an empty handler keeps the one in place
   EXPECT_EQ(client->connect("127.0.0.1", service.port()), 1);
   EXPECT_EQ(log.count("RTDE client already connected"), 1);
   EXPECT_FALSE(client->hasLogined());

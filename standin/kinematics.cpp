@@ -55,13 +55,17 @@ Eigen::Matrix<double, 6, 6> jacobian(const DhArm& arm, const std::vector<double>
 }
 }  // namespace
 
-DhArm standinArm() {
-  const double half_pi = kPi / 2.0;
+DhArm dhArm(const std::unordered_map<std::string, std::vector<double>>& set) {
   DhArm arm;
-  arm.a = {0.0, -0.42, -0.38, 0.0, 0.0, 0.0};
-  arm.d = {0.155, 0.0, 0.0, 0.13, 0.11, 0.095};
-  arm.alpha = {half_pi, 0.0, 0.0, half_pi, -half_pi, 0.0};
-  arm.theta = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  const auto fill = [&set](const char* key, std::array<double, 6>& values) {
+    const auto it = set.find(key);
+    if (it == set.end() || it->second.size() != 6) throw std::invalid_argument(std::string("DH set needs six ") + key);
+    std::copy(it->second.begin(), it->second.end(), values.begin());
+  };
+  fill("a", arm.a);
+  fill("d", arm.d);
+  fill("alpha", arm.alpha);
+  fill("theta", arm.theta);
   return arm;
 }
 

@@ -1,8 +1,8 @@
 // Kinematics of the stand-in's arm: six revolute joints in standard
-// Denavit-Hartenberg form, the nominal set RobotConfig reports for the
-// stand-in (a shoulder offset, two long links and a spherical-ish wrist,
-// reach about 0.9 m; it describes no particular product). Joint i turns
-// about z of frame i-1; A_i = Rz(theta_i + q_i) Tz(d_i) Tx(a_i) Rx(alpha_i).
+// Denavit-Hartenberg form, the nominal set that RobotConfig reports for the
+// stand-in (RobotModel::dhParameters: a shoulder offset, two long links and
+// three wrist joints, reach about 0.9 m). Joint i turns about z of frame
+// i-1; A_i = Rz(theta_i + q_i) Tz(d_i) Tx(a_i) Rx(alpha_i).
 //
 // Inverse: the closed form of this geometry (three parallel middle axes)
 // gives up to eight branches, each polished and checked by a numeric
@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <Eigen/Geometry>
@@ -27,8 +29,9 @@ struct DhArm {
   std::array<double, 6> theta{};
 };
 
-/// The stand-in's arm ("a", "d" in metres; "alpha", "theta" in radians).
-DhArm standinArm();
+/// The arm of a named set "a", "d" (metres), "alpha", "theta" (radians),
+/// six values each, joint 1 first; throws std::invalid_argument otherwise.
+DhArm dhArm(const std::unordered_map<std::string, std::vector<double>>& set);
 
 /// Flange frame in the base frame for six joint angles (throws
 /// std::invalid_argument for another count).

@@ -1,5 +1,6 @@
-// RobotAlgorithm of the stand-in. Kinematics from the documented arm of
-// kinematics.h with the configured tool offset (tcp_offset) at the flange:
+// RobotAlgorithm of the stand-in. Kinematics of the nominal DH set that
+// RobotConfig reports (kinematics.h), with the configured tool offset
+// (tcp_offset, RobotConfig's setTcpOffset) at the flange:
 // the flange and tool variants answer the same tool centre point. Failed
 // kinematics answer a negated result code: -16 for a list of the wrong
 // length, -23 when the inverse finds nothing near qnear, -27 when the *All
@@ -61,7 +62,7 @@ Rows jointPath(const Rows& points, double d) {
 /// The arm with the robot's configured tool offset at its flange.
 struct ToolKinematics {
   std::shared_ptr<RobotModel> robot;
-  DhArm arm = standinArm();
+  DhArm arm = dhArm(RobotModel::dhParameters());
 
   Eigen::Isometry3d toolOffset() const {
     std::lock_guard<std::mutex> lock(robot->mutex);

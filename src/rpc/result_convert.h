@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/checked_number.h"
+
 namespace quor {
 namespace jsonrpc_client {
 
@@ -40,13 +42,11 @@ template <typename T>
 struct ResultConverter<T, std::enable_if_t<std::is_integral<T>::value && !std::is_same<T, bool>::value>> {
   static T convert(const nlohmann::json& j) {
     if (j.is_number_float()) {
-      const double cut = std::trunc(j.get<double>());
-      const double upper = std::ldexp(1.0, std::numeric_limits<T>::digits);  // max + 1
-      const double lower = std::is_signed<T>::value ? -upper : 0.0;
-      if (!(cut >= lower && cut < upper)) {
+      T out{};
+      if (!truncateInto(j.get<double>(), out)) {
         throw ResultRangeError("number " + j.dump() + " is out of range for the result type");
       }
-      return static_cast<T>(cut);
+      return out;
     }
     return j.get<T>();
   }

@@ -14,7 +14,8 @@
 //   in milliseconds since the epoch, the clock of
 //   SystemInfo.getControlSystemTime; variableUpdated(key, since) is true
 //   when the key was written at or after `since`. A reader answers the
-//   stored value when the key holds one of its type, else its default.
+//   stored value when the key holds one of its type, else its default (a
+//   default holding NaN or an infinity answers -32602: it has no JSON form).
 //   getNamedVariableType answers "" for an unknown key; clearNamedVariable
 //   answers 5 for one. An empty key, or a NaN or infinity in a value,
 //   answers 5 from a writer.
@@ -144,7 +145,10 @@ class RegisterTable {
       const std::string key = text(p, "key");
       const json fallback = form.read(member(p, "default_value"), "default_value");
       const auto it = m.variables.find(key);
-      return it != m.variables.end() && it->second.type == type ? it->second.value : fallback;
+      if (it != m.variables.end() && it->second.type == type) return it->second.value;
+      // NaN has no JSON form to answer with.
+      if (!form.acceptable(fallback)) throw BadParams("\"default_value\" is not finite");
+      return fallback;
     });
     add("set" + name, [type, form](RegisterModel& m, const json& p) {
       const std::string key = text(p, "key");

@@ -32,6 +32,15 @@ class Standin : public testing::Test {
     return request.value("params", nlohmann::json());
   }
 
+  /// Hands a request of `method` with `params` straight to the stand-in's
+  /// service (as a client of another kind would send it) and returns the
+  /// response object.
+  nlohmann::json rawCall(const std::string& method, const nlohmann::json& params) {
+    const nlohmann::json request = {{"id", "raw"}, {"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+    const std::string bytes = rpc().handle(request.dump()).bytes;
+    return nlohmann::json::parse(bytes.substr(bytes.find('{')));
+  }
+
   morv_standin::StandinController standin;
   quor::morv_sdk::RpcClient client;
   std::shared_ptr<quor::common_interface::RuntimeMachine> runtime;

@@ -23,6 +23,11 @@ void RpcService::script(const std::string& name, const Fault& fault) {
   faults_[name] = fault;
 }
 
+void RpcService::setRecordRequests(bool record) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  record_ = record;
+}
+
 void RpcService::clearScripts() {
   std::lock_guard<std::mutex> guard(mutex_);
   faults_.clear();
@@ -76,7 +81,7 @@ Answer RpcService::handle(const std::string& payload) {
   const json request = json::parse(payload, nullptr, false);
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    requests_.push_back(payload);
+    if (record_) requests_.push_back(payload);
   }
   received_.notify_all();
   if (request.is_discarded()) {
@@ -106,6 +111,7 @@ Answer RpcService::handle(const std::string& payload) {
   answer.delay = fault->delay;
   answer.chunk_size = fault->chunk_size;
   answer.close = fault->close;
+  answer.cut_after = fault->cut_after;
   answer.hold_until_next = fault->hold_until_next;
   answer.none = fault->no_answer;
   std::string text;

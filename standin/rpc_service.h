@@ -1,5 +1,10 @@
 // The stand-in's JSON-RPC service: a table of methods (name -> handler), a
 // fault script per method that tests set, and a record of every request.
+//
+// Adding an interface's methods: write a function like addSystemInfo below
+// that registers its handlers on an RpcService. Adding a service with its own
+// protocol: implement FrameService (or serve it beside TcpServer) and give
+// StandinController a member for it.
 #pragma once
 
 #include <chrono>
@@ -44,6 +49,7 @@ struct Fault {
   bool empty_frame = false;               ///< answer with an empty-payload frame
   bool width2 = false;                    ///< answer with a frame header of width 2
   bool close = false;                     ///< close the connection instead of answering
+  std::size_t cut_after = 0;              ///< write only this many bytes of the answer, then close
   bool hold_until_next = false;           ///< send the answer only before the next answer
   bool no_answer = false;                 ///< never answer
   int times = -1;                         ///< number of calls it applies to; -1: every call
@@ -65,6 +71,9 @@ class RpcService : public FrameService {
 
   Answer handle(const std::string& payload) override;
 
+  /// Whether requests are recorded (default: yes; benchmarks turn it off).
+  void setRecordRequests(bool record);
+
   /// Every request payload received, in order.
   std::vector<std::string> requests() const;
   std::size_t requestCount() const;
@@ -79,6 +88,7 @@ class RpcService : public FrameService {
   std::map<std::string, MethodHandler> methods_;
   std::map<std::string, Fault> faults_;
   std::vector<std::string> requests_;
+  bool record_ = true;
 };
 
 /// The controller-wide defaults: SystemInfo and "getRobotNames".

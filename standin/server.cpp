@@ -119,8 +119,13 @@ bool TcpServer::writeAnswer(int fd, const Answer& answer, std::string& held) {
     held += answer.bytes;
     return true;
   }
-  const std::string bytes = held + answer.bytes;
+  std::string bytes = held + answer.bytes;
   held.clear();
+  if (answer.cut_after > 0 && answer.cut_after < bytes.size()) {
+    bytes.resize(answer.cut_after);
+    sendAll(fd, bytes.data(), bytes.size());
+    return false;  // the connection closes mid-answer
+  }
   if (answer.chunk_size == 0) return sendAll(fd, bytes.data(), bytes.size());
   // Small pieces with a pause, so that they arrive as separate reads.
   for (std::size_t at = 0; at < bytes.size(); at += answer.chunk_size) {

@@ -14,6 +14,7 @@ struct Answer {
   std::chrono::milliseconds delay{0};      ///< wait before writing
   std::size_t chunk_size = 0;              ///< write in pieces of this size (0: at once)
   bool close = false;                      ///< close the connection instead of writing
+  std::size_t cut_after = 0;               ///< write only this many bytes, then close (0: all)
   bool hold_until_next = false;            ///< write just before the next answer
   bool none = false;                       ///< write nothing
 };

@@ -48,7 +48,8 @@ auto callRemoteWith(jsonrpccxx::JsonRpcClient& client, const std::string& prefix
   }
 }
 
-/// As callRemoteWith, converting the result to T by the stubs' rules.
+/// As callRemoteWith, converting the result to T by the stubs' rules (what
+/// JsonRpcClient::CallMethodNamed<T> does, inside the failure mapping).
 template <typename T>
 T callRemote(jsonrpccxx::JsonRpcClient& client, const std::string& prefix, const char* method,
              const jsonrpccxx::named_parameter& params = {}) {

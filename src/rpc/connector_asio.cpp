@@ -1,9 +1,16 @@
 #include "rpc/connector_asio.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
+#include <asio/ip/address.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/system_error.hpp>
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
@@ -52,14 +59,14 @@ class ConnectorAsio::Scope {
   }
   ~Scope() {
     if (!lock_.owns_lock()) {
-      c_.afterUnlock();
+      c_.afterUnlock(false);
       return;
     }
     const bool outer = c_.depth_ == 1;
     if (outer) c_.settleCloseRequest();
     --c_.depth_;
     lock_.unlock();
-    if (outer) c_.afterUnlock();
+    if (outer) c_.afterUnlock(true);
   }
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
@@ -67,13 +74,13 @@ class ConnectorAsio::Scope {
 
  private:
   ConnectorAsio& c_;
-  std::unique_lock<std::recursive_timed_mutex> lock_;
+  std::unique_lock<RecursiveTimedLock> lock_;
 };
 
 ConnectorAsio::ConnectorAsio() = default;
 
 ConnectorAsio::~ConnectorAsio() {
-  asio::error_code ignored;
+  int ignored = 0;
   closeSocket(ignored);
 }
 
@@ -123,28 +130,24 @@ std::string ConnectorAsio::lastRequest() {
   return last_request_;
 }
 
-void ConnectorAsio::closeSocket(asio::error_code& ec) {
-  if (!socket_) return;
-  {
-    // Under the descriptor lock, so a lockless shutdown never hits a reused number.
-    std::lock_guard<std::mutex> guard(fd_mutex_);
-    fd_ = -1;
-    if (socket_->is_open()) socket_->close(ec);
-  }
-  socket_.reset();
+void ConnectorAsio::closeSocket(int& error) {
+  // Under the descriptor lock, so a lockless shutdown never hits a reused number.
+  std::lock_guard<std::mutex> guard(fd_mutex_);
+  if (fd_ < 0) return;
+  if (::close(fd_) != 0) error = errno;
+  fd_ = -1;
 }
 
 int ConnectorAsio::closeLink(CloseKind kind, const std::string& reason) {
   if (kind == CloseKind::FoundClosed) {
     QUOR_LOG(getLogHandler(), LogDebug) << "Check connection with server FAILED: " << reason;
   }
-  asio::error_code ec;
+  int error = 0;
   connected_.store(false);
-  closeSocket(ec);
+  closeSocket(error);
   logined_.store(false);
-  io_.stop();
   if (kind == CloseKind::Disconnect) {
-    if (ec) return -1;
+    if (error != 0) return -1;
     QUOR_LOG(getLogHandler(), LogInfo) << "RPC client disconnected.";
   }
   pending_events_.fetch_add(1);
@@ -155,15 +158,19 @@ void ConnectorAsio::settleCloseRequest() {
   if (close_requested_.exchange(false)) closeLink(CloseKind::Disconnect);
 }
 
-void ConnectorAsio::afterUnlock() {
+void ConnectorAsio::afterUnlock(bool held_lock) {
   // A lockless disconnect may have asked for a close just as the lock holder
   // left: whoever gets the lock next completes it.
+  bool settled = false;
   while (close_requested_.load() && lock_.try_lock()) {
     depth_ = 1;
     settleCloseRequest();
     depth_ = 0;
     lock_.unlock();
+    settled = true;
   }
+  // Events queued under another thread's lock are that thread's to deliver.
+  if (!held_lock && !settled) return;
   int events = pending_events_.exchange(0);
   if (events == 0) return;
   EventHandler handler;
@@ -180,69 +187,71 @@ void ConnectorAsio::afterUnlock() {
   }
 }
 
+namespace {
+// Opens the non-blocking IPv4 socket with the link's options; throws
+// asio::system_error when the socket library refuses.
+int openSocket(int64_t timeout_ms) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) throw asio::system_error(asio::error_code(errno, asio::system_category()));
+  const int one = 1;
+  if (::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one) != 0 ||
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw asio::system_error(asio::error_code(error, asio::system_category()));
+  }
+  // Kept for peers that look at them; the waits here use poll deadlines.
+  timeval tv{static_cast<time_t>(timeout_ms / 1000), static_cast<suseconds_t>(timeout_ms % 1000 * 1000)};
+  (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  (void)::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  return fd;
+}
+
+// Connects within the timeout; the error is empty on success.
+asio::error_code connectWithin(int fd, const asio::ip::address& address, int port, int64_t timeout_ms) {
+  if (port < 0 || port > 65535) return asio::error::invalid_argument;
+  const asio::ip::tcp::endpoint endpoint(address, static_cast<uint16_t>(port));
+  if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) return {};
+  if (errno != EINPROGRESS && errno != EINTR) return asio::error_code(errno, asio::system_category());
+  if (!waitReady(fd, POLLOUT, Clock::now() + std::chrono::milliseconds(timeout_ms))) return asio::error::timed_out;
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+  return error ? asio::error_code(error, asio::system_category()) : asio::error_code();
+}
+}  // namespace
+
 int ConnectorAsio::connect(const std::string& host, int port) {
   Scope scope(*this, true);
-  if (socket_) {
-    asio::error_code ignored;
+  if (fd_ >= 0) {
+    int ignored = 0;
     closeSocket(ignored);
     QUOR_LOG(getLogHandler(), LogDebug) << "Disconnect before connect to " << host << ":" << port;
   }
   timed_out_ids_.clear();
   parser_.reset();
-  io_.restart();
-
-  auto socket = std::make_shared<asio::ip::tcp::socket>(io_);
-  socket->open(asio::ip::tcp::v4());
-  socket->set_option(asio::socket_base::keep_alive(true));
-  socket->set_option(asio::ip::tcp::no_delay(true));
-  const int64_t socket_timeout_ms = socket_timeout_ms_.load();
-  timeval tv{static_cast<time_t>(socket_timeout_ms / 1000), static_cast<suseconds_t>(socket_timeout_ms % 1000 * 1000)};
-  (void)::setsockopt(socket->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  (void)::setsockopt(socket->native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  // All waits on this socket are bounded by poll deadlines, never by the
-  // time-outs above, which asio would not honour.
-  socket->non_blocking(true);
-  socket_ = socket;
-
+  const int64_t timeout_ms = socket_timeout_ms_.load();
+  const int fd = openSocket(timeout_ms);
+  {
+    // Stays in place after a failed connect; the next connect drops it.
+    std::lock_guard<std::mutex> guard(fd_mutex_);
+    fd_ = fd;
+  }
   asio::error_code ec;
   const asio::ip::address address = asio::ip::make_address(host, ec);
   if (ec) {
-    connected_.store(false);
+    connected_.store(false);  // the earlier link, if any, is closed
     logined_.store(false);
     throw asio::system_error(ec);
   }
-  if (port < 0 || port > 65535) {
-    ec = asio::error::invalid_argument;
-  } else {
-    const asio::ip::tcp::endpoint endpoint(address, static_cast<uint16_t>(port));
-    if (::connect(socket->native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) {
-      if (errno == EINPROGRESS || errno == EINTR) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(socket_timeout_ms);
-        if (!waitReady(socket->native_handle(), POLLOUT, deadline)) {
-          ec = asio::error::timed_out;
-        } else {
-          int error = 0;
-          socklen_t len = sizeof error;
-          if (::getsockopt(socket->native_handle(), SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
-          if (error != 0) ec = asio::error_code(error, asio::system_category());
-        }
-      } else {
-        ec = asio::error_code(errno, asio::system_category());
-      }
-    }
-  }
+  ec = connectWithin(fd, address, port, timeout_ms);
   if (ec) {
     QUOR_LOG(getLogHandler(), LogError) << "Connect to " << host << ":" << port << " FAILED: " << ec.message();
-    // The link this connector had is gone either way.
     connected_.store(false);
     logined_.store(false);
     return ConnectFailed;
   }
   QUOR_LOG(getLogHandler(), LogInfo) << "Connect to " << host << ":" << port;
-  {
-    std::lock_guard<std::mutex> guard(fd_mutex_);
-    fd_ = socket->native_handle();
-  }
   close_requested_.store(false);
   connected_.store(true);
   return 0;
@@ -256,16 +265,23 @@ bool ConnectorAsio::hasConnected() {
 }
 
 bool ConnectorAsio::probeLocked() {
-  if (!socket_) {
+  if (fd_ < 0) {
     connected_.store(false);
     logined_.store(false);
     return false;
   }
   char byte;
-  const ssize_t n = ::recv(socket_->native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n > 0 || (n < 0 && (wouldBlock(errno) || errno == EINTR))) return true;
   closeLink(CloseKind::FoundClosed, n == 0 ? eofMessage() : errnoMessage(errno));
   return false;
+}
+
+std::size_t ConnectorAsio::pendingInputBytes() {
+  Scope scope(*this, false);
+  int bytes = 0;
+  if (!scope.owns() || fd_ < 0 || ::ioctl(fd_, FIONREAD, &bytes) != 0) return 0;
+  return static_cast<std::size_t>(bytes);
 }
 
 int ConnectorAsio::disconnect() {
@@ -290,7 +306,7 @@ std::string ConnectorAsio::Send(const std::string& request) {
   }
   if (!skip_login_check_.load() && !logined_.load()) throw MorvException(NotLogined, "RPC client has not logined");
   if (!scope.owns()) throw MorvException(Busy, "RPC client is busy(" + lastRequest() + ")");
-  if (!socket_) {
+  if (fd_ < 0) {
     connected_.store(false);
     logined_.store(false);
     throw MorvException(SocketNotOpen, "RPC client socket has not open");
@@ -304,19 +320,26 @@ std::string ConnectorAsio::Send(const std::string& request) {
 
 std::string ConnectorAsio::exchange(const std::string& request) {
   const auto deadline = Clock::now() + requestTimeout();
-  const int fd = socket_->native_handle();
+  const int fd = fd_;
   drainBuffered(fd);
   writeFrame(fd, deadline, request);
   return readResponse(fd, deadline, request);
 }
 
 void ConnectorAsio::drainBuffered(int fd) {
-  // Whatever is already waiting was sent before this request: a late answer
-  // to an earlier one. A frame it leaves unfinished is dropped when complete.
+  // Whatever is already waiting was sent before this request (a late answer
+  // to an earlier one, or a frame nobody asked for): none of it is this
+  // request's answer. A frame it leaves unfinished is dropped when complete.
+  const FrameCallback discard = [this](const char* data, uint64_t size, uint8_t) {
+    isStaleResponse(data, size);  // forgets the id of a late answer
+    return 0;
+  };
   for (;;) {
     const ssize_t n = ::recv(fd, receive_buffer_.data(), receive_buffer_.size(), MSG_DONTWAIT);
     if (n <= 0) break;  // nothing more, or end of file / error for the read to report
-    parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), [](const char*, uint64_t, uint8_t) { return 0; });
+    if (parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), discard) == SofFrameParser::kTooLong) {
+      failBroken(ReadFailed, "RPC client recv package failed: " + asio::error_code(asio::error::message_size).message());
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // The RPC transport: one TCP connection to the controller's JSON-RPC
 // service, one request at a time, each framed as a width-1 SOF frame. There
-// is no thread of its own: a request's I/O runs on the caller's thread,
-// bounded by the request timeout.
+// is no thread of its own: a request's I/O runs on the caller's thread on a
+// non-blocking socket, every wait bounded by a deadline (the request timeout,
+// or the socket timeout for connect). asio parses the address and renders
+// the error texts.
 //
 // Threads: every operation may be called from any thread. Send, hasConnected
 // and disconnect wait at most 100 ms for the connector lock; connect waits
@@ -21,9 +23,10 @@
 #include <string>
 #include <vector>
 
-#include <asio.hpp>
+#include <asio/error.hpp>
 
 #include "rpc/connector.h"
+#include "rpc/recursive_timed_lock.h"
 #include "rpc/sof_frame.h"
 
 namespace quor {
@@ -64,6 +67,10 @@ class ConnectorAsio : public Connector {
   void setSkipLoginCheck(bool skip) override { skip_login_check_.store(skip); }
   LogHandler getLogHandler() override;
 
+  /// Diagnostics: bytes received on the link and not yet read (0 when the
+  /// link is down or another thread's request holds it).
+  std::size_t pendingInputBytes();
+
   std::chrono::milliseconds requestTimeout() const { return std::chrono::milliseconds(request_timeout_ms_.load()); }
   /// Bound of a TCP connect (default 10,000 ms).
   void setSocketTimeout(std::chrono::milliseconds timeout) { socket_timeout_ms_.store(timeout.count()); }
@@ -80,19 +87,18 @@ class ConnectorAsio : public Connector {
   [[noreturn]] void failBroken(int code, const std::string& text);
   bool probeLocked();
   int closeLink(CloseKind kind, const std::string& reason = std::string());
-  void closeSocket(asio::error_code& ec);
+  void closeSocket(int& error);
   void settleCloseRequest();
-  void afterUnlock();
+  void afterUnlock(bool held_lock);
   void rememberTimedOut(const std::string& request);
   bool isStaleResponse(const char* data, std::size_t size);
   void setLastRequest(const std::string& request);
   std::string lastRequest();
 
-  std::recursive_timed_mutex lock_;
+  RecursiveTimedLock lock_;
   int depth_ = 0;  // nesting of lock_ on its owning thread
-  asio::io_context io_;
-  std::shared_ptr<asio::ip::tcp::socket> socket_;
-  // Mirror of the descriptor for a lockless shutdown; cleared before close.
+  // The socket: -1 when there is none. Changed only with both lock_ and
+  // fd_mutex_ held; a lockless shutdown reads it under fd_mutex_ alone.
   std::mutex fd_mutex_;
   int fd_ = -1;
   SofFrameParser parser_;

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rpc/result_convert.h"
+
 namespace jsonrpccxx {
 
 using json = nlohmann::json;
@@ -66,6 +68,14 @@ class JsonRpcClient {
   /// library's errors for a request it cannot write (invalid UTF-8) or an id
   /// it cannot read, and whatever the connector throws.
   JsonRpcResponse call_method(const id_type& id, const std::string& name, const named_parameter& params);
+
+  /// call_method, then the "result" converted to T by the stubs' rules
+  /// (result_convert.h); a conversion failure throws the JSON library's error
+  /// or quor::jsonrpc_client::ResultRangeError.
+  template <typename T>
+  T CallMethodNamed(const id_type& id, const std::string& name, const named_parameter& params) {
+    return quor::jsonrpc_client::convertResult<T>(call_method(id, name, params).result);
+  }
 
   /// The request text exactly as call_method sends it.
   static std::string buildRequest(const id_type& id, const std::string& name, const named_parameter& params);

@@ -52,6 +52,18 @@ struct ResultConverter<T, std::enable_if_t<std::is_integral<T>::value && !std::i
   }
 };
 
+/// float: a double beyond float's range becomes the signed infinity, as
+/// IEEE rounding gives, without relying on an undefined cast.
+template <>
+struct ResultConverter<float> {
+  static float convert(const nlohmann::json& j) {
+    const double value = j.get<double>();
+    if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (value < std::numeric_limits<float>::lowest()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+  }
+};
+
 template <typename T>
 struct ResultConverter<std::vector<T>> {
   static std::vector<T> convert(const nlohmann::json& j) {

@@ -4,9 +4,10 @@
 //
 // - Registers: 256 of each kind (bool, int32, float and double inputs and
 //   outputs, and int16 registers), all 0 at first; addresses 0 to 255. A
-//   setter outside that range, or given a NaN or an infinity, answers 5
-//   (invalid argument) and changes nothing; a getter outside it answers the
-//   error -32602 ("address N is out of range").
+//   setter outside that range, or given a NaN, an infinity or (for a float)
+//   a number beyond float's range, answers 5 (invalid argument) and changes
+//   nothing; a getter outside it answers the error -32602 ("address N is
+//   out of range").
 // - Named variables: a value and a type name ("bool", "int32", "float",
 //   "double", "string", "vec_char", "vec_int32", "vec_float",
 //   "vec_double") per key. A writer stores its value under that type
@@ -80,9 +81,11 @@ json readInt16(const json& v, const char* key) {
 json readChar(const json& v, const char* key) { return integerIn(v, key, -128, 127); }
 // NaN and infinities come as null; they are kept as NaN and refused later.
 json readDouble(const json& v, const char* key) { return numberOf(v, key); }
+// A value beyond float's range is refused like NaN.
 json readFloat(const json& v, const char* key) {
   const double d = numberOf(v, key);
-  return std::isfinite(d) ? json(static_cast<double>(static_cast<float>(d))) : json(d);
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::numeric_limits<double>::quiet_NaN();
+  return static_cast<double>(static_cast<float>(d));
 }
 json readString(const json& v, const char* key) {
   if (!v.is_string()) throw BadParams(std::string("\"") + key + "\" is not a string");

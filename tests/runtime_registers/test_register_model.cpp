@@ -80,8 +80,12 @@ TEST_F(RegisterModel, NonFiniteRegisterValuesAreRefused) {
   ASSERT_EQ(registers->setDoubleOutput(3, 2.5), 0);
   EXPECT_EQ(registers->setDoubleOutput(3, std::numeric_limits<double>::infinity()), 5);
   EXPECT_EQ(registers->setFloatInput(3, std::numeric_limits<float>::quiet_NaN()), 5);
+  // Beyond float's range: no client of ours sends it, another one might.
+  EXPECT_EQ(rawCall("RegisterControl.setFloatInput", {{"address", 3}, {"value", 1e300}}).at("result"), 5);
+  EXPECT_EQ(rawCall("RegisterControl.setFloat", {{"key", "f"}, {"value", -1e300}}).at("result"), 5);
   EXPECT_EQ(registers->getDoubleOutput(3), 2.5);
   EXPECT_EQ(registers->getFloatInput(3), 0.0f);
+  EXPECT_FALSE(registers->hasNamedVariable("f"));
 }
 
 TEST_F(RegisterModel, NamedVariablesOfEveryTypeReadBack) {

@@ -52,11 +52,13 @@ struct ResultConverter<T, std::enable_if_t<std::is_integral<T>::value && !std::i
   }
 };
 
-/// float: a double beyond float's range becomes the signed infinity, as
+/// float: true/false as 1/0 (as for the narrow integers; a double refuses
+/// them); a double beyond float's range becomes the signed infinity, as
 /// IEEE rounding gives, without relying on an undefined cast.
 template <>
 struct ResultConverter<float> {
   static float convert(const nlohmann::json& j) {
+    if (j.is_boolean()) return j.get<bool>() ? 1.0f : 0.0f;
     const double value = j.get<double>();
     if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
     if (value < std::numeric_limits<float>::lowest()) return -std::numeric_limits<float>::infinity();

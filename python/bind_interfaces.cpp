@@ -1,0 +1,7 @@
+#include "bindings.h"
+
+namespace pymorv {
+
+void bindInterfaces(py::module_&) {}
+
+}  // namespace pymorv

@@ -1,0 +1,13 @@
+// Entry point of the extension module. PYBIND11_MODULE refuses an interpreter
+// whose version is not the one the module was compiled for (ImportError
+// "Python version mismatch: ...") before anything is created, and creates the
+// module single-phase, without docstring. The body only registers.
+#include "bindings.h"
+
+PYBIND11_MODULE(pymorv_sdk, m) {
+  pymorv::bindInterfaces(m);
+  pymorv::bindClients(m);
+  pymorv::bindEnums(m);
+  pymorv::bindRecords(m);
+  pymorv::bindErrors(m);
+}

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project.
-#   scripts/build.sh [release|asan|tsan]   (default: release)
+#   scripts/build.sh [release|asan|tsan] [TARGET...]   (default: release, all targets)
 # Build trees live in build/<flavour>; ccache is used when present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour=${1:-release}
+shift || true
 case "$flavour" in
   release) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan) extra=(-DCMAKE_BUILD_TYPE=Debug "-DMORV_SANITIZE=address,undefined" -DMORV_BUILD_BENCH=OFF) ;;
@@ -14,4 +15,6 @@ esac
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "build/$flavour" "${generator[@]}" "${extra[@]}" >/dev/null
-cmake --build "build/$flavour" -j "${JOBS:-$(nproc)}"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "build/$flavour" -j "${JOBS:-$(nproc)}" "${targets[@]}"

@@ -23,7 +23,9 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 threaded=$(cat tests/threaded_suites.txt 2>/dev/null | tr '\n' '|' | sed 's/|$//')
 if [ -n "$threaded" ]; then
   echo "== ThreadSanitizer ($threaded)"
-  bash scripts/build.sh tsan
+  suites=$(grep -v '^ *$' tests/threaded_suites.txt | sed 's/^/test_/')
+  # shellcheck disable=SC2086
+  bash scripts/build.sh tsan $suites
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "^($threaded)\$"
 fi
 

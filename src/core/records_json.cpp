@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,27 +13,26 @@ namespace common_interface {
 namespace {
 
 /// The JSON library's conversion to an integer field, except that a
-/// floating-point number outside the field's range (which the library would
-/// cast with undefined behaviour) saturates, and NaN gives 0.
+/// floating-point number the field cannot hold (which the library would cast
+/// with undefined behaviour) is an error, like any other unusable value.
 template <typename Int>
-Int readInteger(const nlohmann::json& j) {
+Int readInteger(const nlohmann::json& j, const char* key) {
   if (!j.is_number_float()) return j.get<Int>();
-  const double d = j.get<double>();
-  if (std::isnan(d)) return 0;
-  constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::min());
-  // max + 1 is a power of two, exactly representable as a double.
-  constexpr double pastMax = (static_cast<double>(std::numeric_limits<Int>::max() / 2) + 1.0) * 2.0;
-  if (d < lowest) return std::numeric_limits<Int>::min();
-  if (d >= pastMax) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(d);
+  const double cut = std::trunc(j.get<double>());
+  const double past_max = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+  const double lowest = std::numeric_limits<Int>::is_signed ? -past_max : 0.0;
+  if (!(cut >= lowest && cut < past_max)) {
+    throw std::out_of_range(std::string("value of '") + key + "' is out of range: " + j.dump());
+  }
+  return static_cast<Int>(cut);
 }
 
 }  // namespace
 
 void from_json(const nlohmann::json& j, RobotMsg& msg) {
   msg.level = j.at("level").get<TraceLevel>();
-  msg.timestamp = readInteger<uint64_t>(j.at("timestamp"));
-  msg.code = readInteger<int>(j.at("code"));
+  msg.timestamp = readInteger<uint64_t>(j.at("timestamp"), "timestamp");
+  msg.code = readInteger<int>(j.at("code"), "code");
   msg.source = j.at("source").get<std::string>();
   msg.args = j.at("args").get<std::vector<std::string>>();
 }

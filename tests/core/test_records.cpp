@@ -72,21 +72,29 @@ TEST(RecordJson, RobotMsgReadsEveryField) {
 
 // Floating-point numbers outside an integer field's range saturate instead of
 // being cast with undefined behaviour.
-TEST(RecordJson, RobotMsgIntegerFieldsSaturate) {
+TEST(RecordJson, RobotMsgIntegerFieldsRefuseFloatsOutOfRange) {
   struct Case {
     json timestamp, code;
+    bool ok;
     uint64_t wantTimestamp;
     int wantCode;
   };
   const Case cases[] = {
-      {1e300, -1e300, std::numeric_limits<uint64_t>::max(), INT_MIN},
-      {-5.5, 1e10, 0, INT_MAX},
-      {18446744073709551616.0, 2147483648.0, std::numeric_limits<uint64_t>::max(), INT_MAX},
-      {9007199254740992.0, -2147483648.9, 9007199254740992u, INT_MIN},
-      {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0, INT_MAX},
+      {42.9, -5.5, true, 42, -5},
+      {9007199254740992.0, -2147483648.9, true, 9007199254740992u, INT_MIN},
+      {1e300, 0, false, 0, 0},
+      {-5.5, 0, false, 0, 0},
+      {18446744073709551616.0, 0, false, 0, 0},
+      {1, 2147483648.0, false, 0, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0, false, 0, 0},
+      {1, std::numeric_limits<double>::infinity(), false, 0, 0},
   };
   for (const auto& c : cases) {
     const json j = {{"level", "INFO"}, {"timestamp", c.timestamp}, {"code", c.code}, {"source", ""}, {"args", json::array()}};
+    if (!c.ok) {
+      EXPECT_THROW(j.get<ci::RobotMsg>(), std::out_of_range) << j.dump();
+      continue;
+    }
     const auto msg = j.get<ci::RobotMsg>();
     EXPECT_EQ(msg.timestamp, c.wantTimestamp) << j.dump();
     EXPECT_EQ(msg.code, c.wantCode) << j.dump();

@@ -1,0 +1,20 @@
+// Internal door to ScriptClient for tests and tools: transport limits and
+// the Unix-domain socket path are not part of the public interface.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "morv/script/script_client.h"
+#include "script/connector_script.h"
+
+namespace quor {
+namespace morv_sdk {
+
+struct ScriptClientAccess {
+  static std::unique_ptr<ScriptClient> make(int type, const script::ScriptTransportOptions& options,
+                                            const std::string& socketPath);
+};
+
+}  // namespace morv_sdk
+}  // namespace quor

@@ -29,6 +29,9 @@ if [ -n "$threaded" ]; then
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "^($threaded)\$"
 fi
 
+echo "== fuzz targets (short run)"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-15}"
+
 if [ -f pyproject.toml ] && [ -d tests/python ]; then
   echo "== Python module"
   bash scripts/python-test.sh

@@ -7,20 +7,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "morv/core/enums.h"
 #include "morv/core/error.h"
+#include "morv/interfaces/morv_api.h"
+#include "morv/rpc/rpc_client.h"
 #include "morv/core/log.h"
 #include "morv/legacy/rs_error.h"
 #include "morv/legacy/rs_types.h"
 #include "record_init.h"
-
-// The modern interface class RobotState is not in this tree yet; declare it
-// as its header will, so that the legacy enum of the same name is checked
-// against it.
-namespace quor {
-namespace common_interface {
-class RobotState;
-}  // namespace common_interface
-}  // namespace quor
 
 using namespace morv_robot_namespace;
 

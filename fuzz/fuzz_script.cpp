@@ -3,11 +3,7 @@
 // message handler into the callbacks. Nothing may crash, hang or grow without
 // bound.
 //
-// Build and run (from the repository root):
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Iinclude -Isrc \
-//     fuzz/script_receive_fuzz.cpp src/script/script_framing.cpp src/script/script_message.cpp \
-//     -o build/script_receive_fuzz
-//   build/script_receive_fuzz -max_total_time=60 fuzz/corpus/script_receive
+// Build and run: bash scripts/fuzz.sh SECONDS script
 #include <cstddef>
 #include <cstdint>
 #include <string>

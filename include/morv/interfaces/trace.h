@@ -1,0 +1,16 @@
+// Trace: interface object of one robot's remote procedures.
+// Obtained from RobotInterface; every method sends one request
+// [Blocking] and raises MorvException when the remote call fails.
+#pragma once
+
+#include "morv/interfaces/interface_shape.h"
+
+namespace quor {
+namespace common_interface {
+
+class Trace {
+  QUOR_INTERFACE_SHAPE(Trace)
+};
+
+}  // namespace common_interface
+}  // namespace quor

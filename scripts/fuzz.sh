@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds and runs the libFuzzer targets of the network-facing parsers.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s each; targets: frames response script)
+# Corpora grow in fuzz/corpus-<target>/ (not committed); seeds are in fuzz/seeds/.
+# Needs clang++ with libFuzzer (Debian: clang, libclang-rt-14-dev).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ "${#targets[@]}" -gt 0 ] || targets=(frames response script)
+out=build/fuzz
+mkdir -p "$out"
+CXX=${FUZZ_CXX:-clang++}
+flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+       -DASIO_STANDALONE -DASIO_NO_DEPRECATED -Iinclude -Isrc)
+sdk_sources=(src/rpc/sof_frame.cpp src/rpc/request_id.cpp src/rpc/json_rpc.cpp src/rpc/connector_asio.cpp
+             src/core/log.cpp src/core/error.cpp src/core/error_code_texts.cpp)
+for target in "${targets[@]}"; do
+  case "$target" in
+    frames) sources=(fuzz/fuzz_frames.cpp src/rpc/sof_frame.cpp) ;;
+    response) sources=(fuzz/fuzz_response.cpp "${sdk_sources[@]}") ;;
+    script) sources=(fuzz/fuzz_script.cpp src/script/script_framing.cpp src/script/script_message.cpp) ;;
+    *) echo "unknown target: $target" >&2; exit 2 ;;
+  esac
+  echo "== building fuzz_$target"
+  "$CXX" "${flags[@]}" "${sources[@]}" -o "$out/fuzz_$target"
+  corpus=fuzz/corpus-$target
+  mkdir -p "$corpus"
+  echo "== running fuzz_$target for ${seconds}s"
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$out/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -artifact_prefix="$out/crash-$target-" "$corpus" "fuzz/seeds/$target"
+done
+echo "fuzz: done (run again with: bash scripts/fuzz.sh SECONDS [frames|response|script])"

@@ -1,0 +1,450 @@
+#include "rpc/connector_asio.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <asio/ip/address.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/system_error.hpp>
+#include <cerrno>
+#include <nlohmann/json.hpp>
+
+#include "morv/core/error.h"
+
+namespace quor {
+namespace morv_sdk {
+
+using common_interface::MorvException;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+constexpr auto kLockWait = std::chrono::milliseconds(100);
+constexpr std::size_t kMaxTimedOutIds = 64;
+
+std::string errnoMessage(int error) { return asio::error_code(error, asio::system_category()).message(); }
+std::string eofMessage() { return asio::error_code(asio::error::eof).message(); }
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool waitReady(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return true;  // let the next call report the error
+  }
+}
+}  // namespace
+
+// Holds the connector lock for one operation. The outermost scope of a thread
+// completes a close that a lockless disconnect asked for, and fires the
+// queued events once the lock is released.
+class ConnectorAsio::Scope {
+ public:
+  Scope(ConnectorAsio& c, bool wait_forever) : c_(c), lock_(c.lock_, std::defer_lock) {
+    if (wait_forever) {
+      lock_.lock();
+    } else {
+      (void)lock_.try_lock_for(kLockWait);
+    }
+    if (lock_.owns_lock() && c_.depth_++ == 0) c_.settleCloseRequest();
+  }
+  ~Scope() {
+    if (!lock_.owns_lock()) {
+      c_.afterUnlock(false);
+      return;
+    }
+    const bool outer = c_.depth_ == 1;
+    if (outer) c_.settleCloseRequest();
+    --c_.depth_;
+    lock_.unlock();
+    if (outer) c_.afterUnlock(true);
+  }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+  bool owns() const { return lock_.owns_lock(); }
+
+ private:
+  ConnectorAsio& c_;
+  std::unique_lock<RecursiveTimedLock> lock_;
+};
+
+ConnectorAsio::ConnectorAsio() = default;
+
+ConnectorAsio::~ConnectorAsio() {
+  int ignored = 0;
+  closeSocket(ignored);
+}
+
+LogHandler ConnectorAsio::getLogHandler() {
+  std::lock_guard<std::mutex> guard(handlers_mutex_);
+  return log_handler_;
+}
+
+void ConnectorAsio::setLogHandler(const LogHandler& handler) {
+  if (!handler) return;
+  std::lock_guard<std::mutex> guard(handlers_mutex_);
+  log_handler_ = handler;
+}
+
+int ConnectorAsio::setEventHandler(const EventHandler& handler) {
+  std::lock_guard<std::mutex> guard(handlers_mutex_);
+  event_handler_ = handler;
+  return 0;
+}
+
+int ConnectorAsio::setRequestTimeout(int timeout_ms) {
+  if (timeout_ms > 0) request_timeout_ms_.store(timeout_ms);
+  return 0;
+}
+
+int ConnectorAsio::login(const std::string&, const std::string&) {
+  if (connected_.load()) {
+    logined_.store(true);
+    QUOR_LOG(getLogHandler(), LogInfo) << "RPC Client login";
+  }
+  return 0;
+}
+
+int ConnectorAsio::logout() {
+  logined_.store(false);
+  QUOR_LOG(getLogHandler(), LogInfo) << "RPC Client logout";
+  return 0;
+}
+
+void ConnectorAsio::setLastRequest(const std::string& request) {
+  std::lock_guard<std::mutex> guard(last_request_mutex_);
+  last_request_ = request;
+}
+
+std::string ConnectorAsio::lastRequest() {
+  std::lock_guard<std::mutex> guard(last_request_mutex_);
+  return last_request_;
+}
+
+void ConnectorAsio::closeSocket(int& error) {
+  // Under the descriptor lock, so a lockless shutdown never hits a reused number.
+  std::lock_guard<std::mutex> guard(fd_mutex_);
+  if (fd_ < 0) return;
+  if (::close(fd_) != 0) error = errno;
+  fd_ = -1;
+}
+
+int ConnectorAsio::closeLink(CloseKind kind, const std::string& reason) {
+  if (kind == CloseKind::FoundClosed) {
+    QUOR_LOG(getLogHandler(), LogDebug) << "Check connection with server FAILED: " << reason;
+  }
+  int error = 0;
+  connected_.store(false);
+  closeSocket(error);
+  logined_.store(false);
+  if (kind == CloseKind::Disconnect) {
+    if (error != 0) return -1;
+    QUOR_LOG(getLogHandler(), LogInfo) << "RPC client disconnected.";
+  }
+  pending_events_.fetch_add(1);
+  return 0;
+}
+
+void ConnectorAsio::settleCloseRequest() {
+  if (close_requested_.exchange(false)) closeLink(CloseKind::Disconnect);
+}
+
+void ConnectorAsio::afterUnlock(bool held_lock) {
+  // A lockless disconnect may have asked for a close just as the lock holder
+  // left: whoever gets the lock next completes it.
+  bool settled = false;
+  while (close_requested_.load() && lock_.try_lock()) {
+    depth_ = 1;
+    settleCloseRequest();
+    depth_ = 0;
+    lock_.unlock();
+    settled = true;
+  }
+  // Events queued under another thread's lock are that thread's to deliver.
+  if (!held_lock && !settled) return;
+  int events = pending_events_.exchange(0);
+  if (events == 0) return;
+  EventHandler handler;
+  {
+    std::lock_guard<std::mutex> guard(handlers_mutex_);
+    handler = event_handler_;
+  }
+  for (; events > 0 && handler; --events) {
+    try {
+      handler(1);
+    } catch (...) {
+      // A handler's failure must not reach the caller's request.
+    }
+  }
+}
+
+namespace {
+// Opens the non-blocking IPv4 socket with the link's options; throws
+// asio::system_error when the socket library refuses.
+int openSocket(int64_t timeout_ms) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) throw asio::system_error(asio::error_code(errno, asio::system_category()));
+  const int one = 1;
+  if (::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one) != 0 ||
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw asio::system_error(asio::error_code(error, asio::system_category()));
+  }
+  // Kept for peers that look at them; the waits here use poll deadlines.
+  timeval tv{static_cast<time_t>(timeout_ms / 1000), static_cast<suseconds_t>(timeout_ms % 1000 * 1000)};
+  (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  (void)::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  return fd;
+}
+
+// Connects within the timeout; the error is empty on success.
+asio::error_code connectWithin(int fd, const asio::ip::address& address, int port, int64_t timeout_ms) {
+  if (port < 0 || port > 65535) return asio::error::invalid_argument;
+  const asio::ip::tcp::endpoint endpoint(address, static_cast<uint16_t>(port));
+  if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) return {};
+  if (errno != EINPROGRESS && errno != EINTR) return asio::error_code(errno, asio::system_category());
+  if (!waitReady(fd, POLLOUT, Clock::now() + std::chrono::milliseconds(timeout_ms))) return asio::error::timed_out;
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+  return error ? asio::error_code(error, asio::system_category()) : asio::error_code();
+}
+}  // namespace
+
+int ConnectorAsio::connect(const std::string& host, int port) {
+  Scope scope(*this, true);
+  if (fd_ >= 0) {
+    int ignored = 0;
+    closeSocket(ignored);
+    QUOR_LOG(getLogHandler(), LogDebug) << "Disconnect before connect to " << host << ":" << port;
+  }
+  timed_out_ids_.clear();
+  parser_.reset();
+  const int64_t timeout_ms = socket_timeout_ms_.load();
+  const int fd = openSocket(timeout_ms);
+  {
+    // Stays in place after a failed connect; the next connect drops it.
+    std::lock_guard<std::mutex> guard(fd_mutex_);
+    fd_ = fd;
+  }
+  asio::error_code ec;
+  const asio::ip::address address = asio::ip::make_address(host, ec);
+  if (ec) {
+    connected_.store(false);  // the earlier link, if any, is closed
+    logined_.store(false);
+    throw asio::system_error(ec);
+  }
+  ec = connectWithin(fd, address, port, timeout_ms);
+  if (ec) {
+    QUOR_LOG(getLogHandler(), LogError) << "Connect to " << host << ":" << port << " FAILED: " << ec.message();
+    connected_.store(false);
+    logined_.store(false);
+    return ConnectFailed;
+  }
+  QUOR_LOG(getLogHandler(), LogInfo) << "Connect to " << host << ":" << port;
+  close_requested_.store(false);
+  connected_.store(true);
+  return 0;
+}
+
+bool ConnectorAsio::hasConnected() {
+  Scope scope(*this, false);
+  if (!connected_.load()) return false;
+  if (!scope.owns()) return connected_.load();  // another request owns the socket
+  return probeLocked();
+}
+
+bool ConnectorAsio::probeLocked() {
+  if (fd_ < 0) {
+    connected_.store(false);
+    logined_.store(false);
+    return false;
+  }
+  char byte;
+  const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0 || (n < 0 && (wouldBlock(errno) || errno == EINTR))) return true;
+  closeLink(CloseKind::FoundClosed, n == 0 ? eofMessage() : errnoMessage(errno));
+  return false;
+}
+
+std::size_t ConnectorAsio::pendingInputBytes() {
+  Scope scope(*this, false);
+  int bytes = 0;
+  if (!scope.owns() || fd_ < 0 || ::ioctl(fd_, FIONREAD, &bytes) != 0) return 0;
+  return static_cast<std::size_t>(bytes);
+}
+
+int ConnectorAsio::disconnect() {
+  Scope scope(*this, false);
+  if (!connected_.load()) return 0;
+  if (scope.owns()) return closeLink(CloseKind::Disconnect);
+  // Another thread's request holds the socket: make it fail fast and leave
+  // the close to it (or to whoever takes the lock next, see afterUnlock).
+  connected_.store(false);
+  logined_.store(false);
+  close_requested_.store(true);
+  std::lock_guard<std::mutex> guard(fd_mutex_);
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+  return 0;
+}
+
+std::string ConnectorAsio::Send(const std::string& request) {
+  Scope scope(*this, false);
+  if (!connected_.load()) {
+    logined_.store(false);
+    throw MorvException(NotConnected, "RPC client has not connected");
+  }
+  if (!skip_login_check_.load() && !logined_.load()) throw MorvException(NotLogined, "RPC client has not logined");
+  if (!scope.owns()) throw MorvException(Busy, "RPC client is busy(" + lastRequest() + ")");
+  if (fd_ < 0) {
+    connected_.store(false);
+    logined_.store(false);
+    throw MorvException(SocketNotOpen, "RPC client socket has not open");
+  }
+  setLastRequest(request);
+  frame_.clear();
+  packSofFrame(1, request, frame_);
+  parser_.reset();
+  return exchange(request);
+}
+
+std::string ConnectorAsio::exchange(const std::string& request) {
+  const auto deadline = Clock::now() + requestTimeout();
+  const int fd = fd_;
+  drainBuffered(fd);
+  writeFrame(fd, deadline, request);
+  return readResponse(fd, deadline, request);
+}
+
+void ConnectorAsio::drainBuffered(int fd) {
+  // Whatever is already waiting was sent before this request (a late answer
+  // to an earlier one, or a frame nobody asked for): none of it is this
+  // request's answer. A frame it leaves unfinished is dropped when complete.
+  const FrameCallback discard = [this](const char* data, uint64_t size, uint8_t) {
+    isStaleResponse(data, size);  // forgets the id of a late answer
+    return 0;
+  };
+  for (;;) {
+    const ssize_t n = ::recv(fd, receive_buffer_.data(), receive_buffer_.size(), MSG_DONTWAIT);
+    if (n <= 0) break;  // nothing more, or end of file / error for the read to report
+    if (parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), discard) == SofFrameParser::kTooLong) {
+      failBroken(ReadFailed, "RPC client recv package failed: " + asio::error_code(asio::error::message_size).message());
+    }
+  }
+}
+
+void ConnectorAsio::writeFrame(int fd, Clock::time_point deadline, const std::string& request) {
+  std::size_t sent = 0;
+  while (sent < frame_.size()) {
+    const ssize_t n = ::send(fd, frame_.data() + sent, frame_.size() - sent, MSG_NOSIGNAL);
+    if (n >= 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (wouldBlock(error)) {
+      if (waitReady(fd, POLLOUT, deadline)) continue;
+      if (sent == 0) failTimeout(request);
+      // Half a frame on the stream: nothing sent after it could be read right.
+      closeLink(CloseKind::FoundClosed, asio::error_code(asio::error::timed_out).message());
+      throw MorvException(Timeout, "RPC request timeout.");
+    }
+    failBroken(SendFailed, "RPC send failed: " + errnoMessage(error));
+  }
+}
+
+std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, const std::string& request) {
+  bool ready = false;
+  bool empty_frame = false;
+  bool frame_seen = false;
+  // A frame begun before this request was written is not its answer.
+  bool drop_current = parser_.inFrame();
+  response_.clear();
+  const FrameCallback on_frame = [&](const char* data, uint64_t size, uint8_t) {
+    frame_seen = true;
+    if (drop_current) {
+      drop_current = false;
+    } else if (size == 0) {
+      empty_frame = true;
+    } else if (!isStaleResponse(data, size)) {
+      response_.assign(data, size);
+      ready = true;
+    }
+    return 0;
+  };
+  for (;;) {
+    if (!waitReady(fd, POLLIN, deadline)) failTimeout(request);
+    const ssize_t n = ::recv(fd, receive_buffer_.data(), receive_buffer_.size(), MSG_DONTWAIT);
+    if (n > 0) {
+      frame_seen = false;
+      if (parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), on_frame) == SofFrameParser::kTooLong) {
+        failBroken(ReadFailed, "RPC client recv package failed: " + asio::error_code(asio::error::message_size).message());
+      }
+      if (ready) return response_;
+      // An empty frame ends the reading without an answer, as a time-out would.
+      if (empty_frame) failTimeout(request);
+      if (!frame_seen && connected_.load()) QUOR_LOG(getLogHandler(), LogDebug) << "Read more ...";
+      continue;
+    }
+    if (n == 0) {
+      if (close_requested_.load()) throw MorvException(NotConnected, "RPC client has not connected");
+      // The peer closed: the probe reports it (log, event), the request times out.
+      probeLocked();
+      throw MorvException(Timeout, "RPC request timeout.");
+    }
+    const int error = errno;
+    if (error == EINTR || wouldBlock(error)) continue;
+    failBroken(ReadFailed, "RPC client recv package failed: " + errnoMessage(error));
+  }
+}
+
+void ConnectorAsio::failBroken(int code, const std::string& text) {
+  if (close_requested_.load()) throw MorvException(NotConnected, "RPC client has not connected");
+  closeLink(CloseKind::Disconnect);
+  throw MorvException(code, text);
+}
+
+void ConnectorAsio::failTimeout(const std::string& request) {
+  if (close_requested_.load()) throw MorvException(NotConnected, "RPC client has not connected");
+  if (probeLocked()) rememberTimedOut(request);
+  throw MorvException(Timeout, "RPC request timeout.");
+}
+
+void ConnectorAsio::rememberTimedOut(const std::string& request) {
+  const nlohmann::json parsed = nlohmann::json::parse(request, nullptr, false);
+  if (!parsed.is_object()) return;
+  const auto id = parsed.find("id");
+  if (id == parsed.end() || id->is_null()) return;
+  timed_out_ids_.push_back(id->dump());
+  if (timed_out_ids_.size() > kMaxTimedOutIds) timed_out_ids_.pop_front();
+}
+
+bool ConnectorAsio::isStaleResponse(const char* data, std::size_t size) {
+  if (timed_out_ids_.empty()) return false;
+  const nlohmann::json parsed = nlohmann::json::parse(data, data + size, nullptr, false);
+  if (!parsed.is_object()) return false;
+  const auto id = parsed.find("id");
+  if (id == parsed.end()) return false;
+  const std::string key = id->dump();
+  for (auto it = timed_out_ids_.begin(); it != timed_out_ids_.end(); ++it) {
+    if (*it == key) {
+      timed_out_ids_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace morv_sdk
+}  // namespace quor

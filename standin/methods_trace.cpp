@@ -1,0 +1,7 @@
+#include "catalog.h"
+
+namespace morv_standin {
+
+void addTraceMethods(RpcService& /*service*/, const std::shared_ptr<RobotModel>& /*robot*/) {}
+
+}  // namespace morv_standin

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PY=${PYTHON:-python3}
+export PIP_ROOT_USER_ACTION=ignore
 
 # The stand-in controller program the tests start, from the release tree.
 if [ -f standin/main.cpp ] && [ -z "${MORV_STANDIN:-}" ]; then
@@ -17,5 +18,5 @@ if [ -f standin/main.cpp ] && [ -z "${MORV_STANDIN:-}" ]; then
   fi
 fi
 
-"$PY" -m pip install --quiet --disable-pip-version-check --no-build-isolation --root-user-action=ignore . 
+"$PY" -m pip install --quiet --disable-pip-version-check --no-build-isolation .
 exec "$PY" -m pytest -q -p no:cacheprovider tests/python "$@"

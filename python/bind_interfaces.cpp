@@ -1,7 +1,0 @@
-#include "bindings.h"
-
-namespace pymorv {
-
-void bindInterfaces(py::module_&) {}
-
-}  // namespace pymorv

@@ -36,10 +36,9 @@ def test_import_twice_gives_the_same_module():
 
 def test_registration_order():
     names = registered_names()
-    # Classes of later stages are registered as they come; those present keep their place.
-    assert names == [name for name in ORDER if name in names]
-    assert set(ENUMS + TAIL) <= set(names)
-    assert set(CLASSES[:18]) <= set(names)
+    # The real-time and script clients and their lent objects (rows 19-23)
+    # come with those clients; everything else is registered, in order.
+    assert names == [name for name in ORDER if name not in CLASSES[18:] or name in names]
 
 
 def test_module_namespace_holds_only_registered_names_and_members():

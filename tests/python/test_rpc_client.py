@@ -1,6 +1,7 @@
 """RpcClient, MorvApi, RobotInterface and SystemInfo against the stand-in controller."""
 import gc
 import socket
+import threading
 
 import pytest
 
@@ -78,6 +79,32 @@ def test_connect_refuses_keywords_and_wrong_types(standin):
     with pytest.raises(TypeError):
         client.connect(HOST, float(standin.port))
     assert not client.hasConnected()
+
+
+@pytest.mark.parametrize("host", ["localhost", "", "1.2.3.4.5"])
+def test_connect_to_a_host_that_is_no_numeric_address_raises(host):
+    with pytest.raises(RuntimeError):
+        new_client().connect(host, 1)
+
+
+def test_calls_from_several_python_threads_run_one_after_another(logged_in):
+    info = logged_in.getSystemInfo()
+    results, errors = [], []
+
+    def worker():
+        try:
+            for _ in range(20):
+                results.append(info.getInterfaceVersionCode())
+        except Exception as error:  # noqa: BLE001 - reported below
+            errors.append(error)
+
+    threads = [threading.Thread(target=worker) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join(timeout=30)
+    assert not any(thread.is_alive() for thread in threads)
+    assert errors == [] and results == [23000] * 80
 
 
 def test_login_fetches_the_robot_names(start_standin):

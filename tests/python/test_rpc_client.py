@@ -1,6 +1,8 @@
 """RpcClient, MorvApi, RobotInterface and SystemInfo against the stand-in controller."""
 import gc
 import socket
+import subprocess
+import sys
 import threading
 
 import pytest
@@ -46,6 +48,8 @@ def test_rpc_client_is_a_morv_api_with_exactly_its_own_methods():
     own = {name for name in vars(m.RpcClient) if not name.startswith("_")}
     assert own == RPC_CLIENT_METHODS
     assert not hasattr(client, "setEventHandler")
+    with pytest.raises(TypeError):
+        m.RpcClient(0)
     assert client.getRobotNames() == []
     with pytest.raises(AttributeError):
         client.colour = 1
@@ -209,7 +213,7 @@ def test_log_handler_receives_the_records_of_the_calling_operation(standin):
     client = new_client()
     client.setLogHandler(lambda level, file, line, text: records.append((level, file, line, text)))
     assert client.connect(HOST, standin.port) == 0
-    assert records, "connect logs"
+    assert any(text == "Connect to %s:%d" % (HOST, standin.port) for _, _, _, text in records)
     for level, file, line, text in records:
         assert isinstance(level, int) and 0 <= level <= 5
         assert isinstance(file, str) and isinstance(line, int) and isinstance(text, str)
@@ -246,3 +250,21 @@ def test_signature_lines_name_classes_registered_later_by_their_library_names():
         "getRobotConfig(self: pymorv_sdk.RobotInterface) -> quor::common_interface::RobotConfig")
     assert m.MorvApi.getRobotInterface.__doc__.startswith(
         "getRobotInterface(self: pymorv_sdk.MorvApi, arg0: str) -> pymorv_sdk.RobotInterface")
+
+
+def test_interpreter_exit_with_a_live_client_and_python_handler(standin):
+    # The client, its handler and its interface objects are torn down during
+    # interpreter finalisation; that must end the process cleanly.
+    script = (
+        "import sys, pymorv_sdk as m\n"
+        "c = m.RpcClient()\n"
+        "c.setRequestTimeout(%d)\n"
+        "records = []\n"
+        "c.setLogHandler(lambda *record: records.append(record))\n"
+        "assert c.connect('%s', int(sys.argv[1])) == 0 and c.login('u', 'p') == 0\n"
+        "info, robot = c.getSystemInfo(), c.getRobotInterface('rob1')\n"
+        "print(info.getInterfaceVersionCode(), len(records) > 0)\n" % (REQUEST_TIMEOUT_MS, HOST))
+    out = subprocess.run([sys.executable, "-c", script, str(standin.port)], capture_output=True, text=True,
+                         timeout=60)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split() == ["23000", "True"]

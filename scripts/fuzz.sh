@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the libFuzzer targets of the network-facing parsers.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s each; targets: frames response script)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s each; targets: frames response script rtde_package rtde_greeting)
 # Corpora grow in fuzz/corpus-<target>/ (not committed); seeds are in fuzz/seeds/.
 # Needs clang++ with libFuzzer (Debian: clang, libclang-rt-14-dev).
 set -euo pipefail
@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(frames response script)
+[ "${#targets[@]}" -gt 0 ] || targets=(frames response script rtde_package rtde_greeting)
 out=build/fuzz
 mkdir -p "$out"
 CXX=${FUZZ_CXX:-clang++}
@@ -16,10 +16,15 @@ flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
        -DASIO_STANDALONE -DASIO_NO_DEPRECATED -Iinclude -Isrc)
 sdk_sources=(src/rpc/sof_frame.cpp src/rpc/request_id.cpp src/rpc/json_rpc.cpp src/rpc/connector_asio.cpp
              src/core/log.cpp src/core/error.cpp src/core/error_code_texts.cpp)
+rtde_sources=(src/rtde/package_dispatcher.cpp src/rtde/package_codec.cpp src/rtde/topic_table.cpp
+              src/rtde/input_parser.cpp src/rtde/output_builder.cpp src/rpc/sof_frame.cpp
+              src/core/enum_json.cpp src/core/records_json.cpp src/core/log.cpp)
 for target in "${targets[@]}"; do
   case "$target" in
     frames) sources=(fuzz/fuzz_frames.cpp src/rpc/sof_frame.cpp) ;;
     response) sources=(fuzz/fuzz_response.cpp "${sdk_sources[@]}") ;;
+    rtde_package) sources=(fuzz/fuzz_rtde_package.cpp "${rtde_sources[@]}") ;;
+    rtde_greeting) sources=(fuzz/fuzz_rtde_greeting.cpp src/rtde/greeting.cpp) ;;
     script) sources=(fuzz/fuzz_script.cpp src/script/script_framing.cpp src/script/script_message.cpp) ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
   esac
@@ -30,6 +35,6 @@ for target in "${targets[@]}"; do
   echo "== running fuzz_$target for ${seconds}s"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$out/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -artifact_prefix="$out/crash-$target-" "$corpus" "fuzz/seeds/$target"
+    -artifact_prefix="$out/crash-$target-" "$corpus" $( [ -d "fuzz/seeds/$target" ] && echo "fuzz/seeds/$target")
 done
-echo "fuzz: done (run again with: bash scripts/fuzz.sh SECONDS [frames|response|script])"
+echo "fuzz: done (run again with: bash scripts/fuzz.sh SECONDS [TARGET...])"

@@ -30,7 +30,7 @@ if [ -n "$threaded" ]; then
 fi
 
 echo "== fuzz targets (short run)"
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-15}"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 
 if [ -f pyproject.toml ] && [ -d tests/python ]; then
   echo "== Python module"

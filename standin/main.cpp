@@ -1,6 +1,7 @@
 // The stand-in controller as a program, for Python tests and demos:
 //   morv_standin [--port N] [--version-code N] [--robots a,b]
-// Prints "PORT <n>" on stdout, then serves until stdin closes or SIGTERM.
+// Prints "PORT <n>" (JSON-RPC), "RTDE_PORT <n>" and "SCRIPT_PORT <n>" on stdout,
+// one a line, then serves until stdin closes or SIGTERM.
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "controller.h"
+#include "rtde_service.h"
+#include "script_service.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -69,7 +72,12 @@ int main(int argc, char** argv) {
 
   try {
     morv_standin::StandinController controller(info, static_cast<uint16_t>(port));
-    std::printf("PORT %u\n", static_cast<unsigned>(controller.port()));
+    quor::standin::RtdeService rtde;
+    rtde.start(0);
+    quor::standin::ScriptService script;
+    script.start();
+    std::printf("PORT %u\nRTDE_PORT %u\nSCRIPT_PORT %u\n", static_cast<unsigned>(controller.port()),
+                static_cast<unsigned>(rtde.port()), static_cast<unsigned>(script.port()));
     std::fflush(stdout);
     char buffer[256];
     while (!g_stop) {
@@ -77,6 +85,8 @@ int main(int argc, char** argv) {
       const int n = ::poll(&p, 1, 200);
       if (n > 0 && ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;  // stdin closed
     }
+    script.stop();
+    rtde.stop();
     controller.stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morv_standin: %s\n", e.what());

@@ -1,0 +1,224 @@
+// Real-time channel benchmarks: the per-package cost of decode and dispatch
+// beside the bare decode-and-pop by the JSON library, allocations per
+// package, and, against the stand-in on loopback, the receive rate with loss,
+// arrival-to-callback latency and publish latency.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "morv/rtde/rtde_client.h"
+#include "rtde/package_dispatcher.h"
+#include "rtde_service.h"
+
+using nlohmann::json;
+using namespace quor::morv_sdk;
+using Clock = std::chrono::steady_clock;
+
+// Counts every allocation of the process (the library's included). GCC
+// cannot see that these replace the global pair together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<uint64_t> g_allocations{0};
+static thread_local uint64_t t_allocations = 0;  // of the calling thread
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+const std::vector<std::string> kLegacyItems = {
+    "R1_actual_q", "R1_actual_current", "R1_target_q", "R1_target_qd", "R1_joint_temperatures",
+    "R1_actual_TCP_pose", "R1_actual_qd", "R1_actual_joint_voltage", "R1_target_current"};
+
+std::vector<uint8_t> legacyPackage() {
+  json package = json::array({0});
+  for (int item = 0; item < 9; ++item) {
+    json values = json::array();
+    for (int j = 0; j < 6; ++j) values.push_back(std::sin(0.37 * item + j));
+    package.push_back(values);
+  }
+  return json::to_cbor(package);
+}
+
+std::vector<uint8_t> smallPackage() { return json::to_cbor(json::array({0, 1234567890123LL, 42, 0.75})); }
+
+// The pops a subscriber of each package makes.
+void popLegacy(InputParser& p) {
+  for (int i = 0; i < 9; ++i) benchmark::DoNotOptimize(p.popVectorDouble());
+}
+void popSmall(InputParser& p) {
+  benchmark::DoNotOptimize(p.popInt64());
+  benchmark::DoNotOptimize(p.popInt32());
+  benchmark::DoNotOptimize(p.popDouble());
+}
+
+void bareLegacy(const std::vector<uint8_t>& bytes) {
+  const json j = json::from_cbor(bytes);
+  for (std::size_t i = 1; i < 10; ++i) benchmark::DoNotOptimize(j[i].get<std::vector<double>>());
+}
+void bareSmall(const std::vector<uint8_t>& bytes) {
+  const json j = json::from_cbor(bytes);
+  benchmark::DoNotOptimize(j[1].get<int64_t>());
+  benchmark::DoNotOptimize(j[2].get<int>());
+  benchmark::DoNotOptimize(j[3].get<double>());
+}
+
+template <typename F>
+void countAllocations(benchmark::State& state, F&& once) {
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) once();
+  state.counters["allocs/pkg"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_BareDecodeAndPop(benchmark::State& state) {
+  const bool legacy = state.range(0) == 1;
+  const auto bytes = legacy ? legacyPackage() : smallPackage();
+  countAllocations(state, [&] { legacy ? bareLegacy(bytes) : bareSmall(bytes); });
+  state.SetLabel(legacy ? "legacy 9x6 doubles" : "small");
+}
+BENCHMARK(BM_BareDecodeAndPop)->Arg(1)->Arg(0);
+
+void BM_DispatchPackage(benchmark::State& state) {
+  const bool legacy = state.range(0) == 1;
+  const auto bytes = legacy ? legacyPackage() : smallPackage();
+  TopicTable topics;
+  topics.subscribe(0, legacy ? SubscribeCallback(popLegacy) : SubscribeCallback(popSmall));
+  int failures = 0;
+  PackageDispatcher dispatcher(topics, true, [&](int, int, const std::string&) { ++failures; });
+  countAllocations(state, [&] { dispatcher.dispatch(reinterpret_cast<const char*>(bytes.data()), bytes.size()); });
+  if (failures) state.SkipWithError("dispatch reported a failure");
+  state.SetLabel(legacy ? "legacy 9x6 doubles" : "small");
+}
+BENCHMARK(BM_DispatchPackage)->Arg(1)->Arg(0);
+
+// The two side by side in alternating batches, so that machine noise hits
+// both alike: the ratio is the library's cost over the bare decode-and-pop.
+void BM_DispatchOverBare(benchmark::State& state) {
+  const bool legacy = state.range(0) == 1;
+  const auto bytes = legacy ? legacyPackage() : smallPackage();
+  TopicTable topics;
+  topics.subscribe(0, legacy ? SubscribeCallback(popLegacy) : SubscribeCallback(popSmall));
+  PackageDispatcher dispatcher(topics, true, [](int, int, const std::string&) {});
+  constexpr int kBatch = 200;
+  double bare_ns = 0, dispatch_ns = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) legacy ? bareLegacy(bytes) : bareSmall(bytes);
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) dispatcher.dispatch(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto t2 = Clock::now();
+    bare_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    dispatch_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["bare_ns"] = bare_ns / n;
+  state.counters["dispatch_ns"] = dispatch_ns / n;
+  state.counters["ratio"] = dispatch_ns / bare_ns;
+  state.SetLabel(legacy ? "legacy 9x6 doubles" : "small");
+}
+BENCHMARK(BM_DispatchOverBare)->Arg(1)->Arg(0);
+
+struct Session {
+  quor::standin::RtdeService service;
+  RtdeClient client;
+  Session() {
+    service.start();
+    client.setLogHandler([](int, const char*, int, const std::string&) {});
+    if (client.connect("127.0.0.1", service.port()) != 0 || client.login("", "") != 0) std::abort();
+  }
+};
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+}
+
+// Streams one channel at the given frequency for one second.
+void BM_ReceiveStream(benchmark::State& state) {
+  const bool legacy = state.range(0) == 1;
+  const double frequency = static_cast<double>(state.range(1));
+  Session s;
+  std::vector<std::string> items = legacy ? kLegacyItems : std::vector<std::string>{"R1_speed_scaling"};
+  items.push_back("send_timestamp");
+  items.push_back("sequence");
+  std::vector<double> latency_us;
+  latency_us.reserve(static_cast<std::size_t>(frequency * 3));
+  std::atomic<uint64_t> received{0};
+  uint64_t gaps = 0, expected_sequence = 0;
+  // Allocations of the polling thread from one package to the next: the
+  // whole receive path (read, frame, decode, dispatch, pops), steady state.
+  uint64_t last_allocations = 0, polling_allocations = 0, counted = 0;
+  s.client.subscribe(0, [&](InputParser& p) {
+    const auto now = Clock::now().time_since_epoch();
+    if (received.load(std::memory_order_relaxed) > 100) {
+      polling_allocations += t_allocations - last_allocations;
+      ++counted;
+    }
+    last_allocations = t_allocations;
+    for (std::size_t i = 0; i + 2 < items.size(); ++i) legacy ? (void)p.popVectorDouble() : (void)p.popDouble();
+    const int64_t sent = p.popInt64();
+    const auto sequence = static_cast<uint64_t>(p.popInt64());
+    if (sequence != expected_sequence) gaps += sequence - expected_sequence;
+    expected_sequence = sequence + 1;
+    if (latency_us.size() < latency_us.capacity()) {
+      latency_us.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - sent) / 1e3);
+    }
+    received.fetch_add(1, std::memory_order_relaxed);
+  });
+  for (auto _ : state) {
+    if (s.client.setTopic(false, items, frequency, 0) != 0) state.SkipWithError("setTopic failed");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    s.service.setStreaming(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the service sees it
+  }
+  // Let what is on the way arrive, then compare with what was streamed.
+  s.service.waitFor([&] { return received.load() >= s.service.packagesStreamed(0); }, std::chrono::milliseconds(500));
+  s.client.removeTopic(false, 0);
+  const double streamed = static_cast<double>(s.service.packagesStreamed(0));
+  state.counters["streamed"] = streamed;
+  state.counters["received"] = static_cast<double>(received.load());
+  state.counters["lost"] = streamed - static_cast<double>(received.load());
+  state.counters["seq_gaps"] = static_cast<double>(gaps);
+  state.counters["pkg/s"] = static_cast<double>(received.load());
+  state.counters["p50_us"] = percentile(latency_us, 0.50);
+  state.counters["p99_us"] = percentile(latency_us, 0.99);
+  state.counters["poll_allocs/pkg"] = counted ? static_cast<double>(polling_allocations) / static_cast<double>(counted) : 0;
+  state.SetLabel(legacy ? "legacy 9x6 doubles" : "small");
+}
+BENCHMARK(BM_ReceiveStream)->Args({1, 10000})->Args({0, 10000})->Args({1, 1000})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Publish(benchmark::State& state) {
+  Session s;
+  if (s.client.setTopic(true, {"input_double_register_0"}, 0.0, 0) != 0) state.SkipWithError("setTopic failed");
+  std::vector<double> latency_us;
+  latency_us.reserve(1 << 20);
+  int failures = 0;
+  double value = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (s.client.publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) != 0) ++failures;
+    latency_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  state.counters["failures"] = failures;
+  state.counters["p50_us"] = percentile(latency_us, 0.50);
+  state.counters["p99_us"] = percentile(latency_us, 0.99);
+}
+BENCHMARK(BM_Publish)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

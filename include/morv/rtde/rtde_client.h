@@ -1,0 +1,103 @@
+// The real-time data exchange (RTDE) client: learns the controller's items
+// from its greeting, registers topics on channels, receives output packages
+// through subscriber callbacks and publishes input packages.
+//
+// Threads: each client owns one polling thread, which runs only while logged
+// in and calls every SubscribeCallback, one at a time, with no library lock
+// held. Every method may be called from any thread; log and event handlers
+// run on the thread that logs or closes the link, with no library lock held.
+// A client must not be destroyed from one of its own callbacks.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "morv/core/log.h"
+#include "morv/core/records.h"
+#include "morv/rpc/event_handler.h"
+#include "morv/rtde/input_parser.h"
+#include "morv/rtde/output_builder.h"
+
+namespace quor {
+namespace morv_sdk {
+
+/// Topic channels per direction (0..99); input and output are numbered apart.
+constexpr int RTDE_TOPIC_CHANNELS = 100;
+/// The channel of topic registrations and removals.
+constexpr int RTDE_RECIPE_CHANNEL = 100;
+
+/// Stored by hasConnected1(); nothing calls it.
+using ConnectionCallback = std::function<void(bool)>;
+
+class RtdeClientAccess;
+
+class RtdeClient {
+ public:
+  /// Mode 0: TCP. [Throws] std::invalid_argument for the Unix-domain (1) and
+  /// UDP (other) modes, which this build does not provide yet.
+  explicit RtdeClient(int mode = 0);
+  /// [Blocking] Ends the login, disconnects (event 1 on a live link) and
+  /// joins the polling thread.
+  ~RtdeClient();
+  RtdeClient(const RtdeClient&) = delete;
+  RtdeClient& operator=(const RtdeClient&) = delete;
+
+  /// A non-empty handler replaces the current one; an empty one is ignored.
+  void setLogHandler(LogHandler handler);
+  /// [Blocking, at most 10 s to connect plus 10 s for the greeting] 0
+  /// connected, 1 already connected, -1 failure (logged). [Throws]
+  /// asio::system_error (a std::system_error) for a host that is not a
+  /// numeric IPv4 address; the JSON library's parse or type error (a
+  /// std::exception) for a malformed greeting.
+  int connect(const std::string& host, int port);
+  /// [Non-blocking] Probes the link without taking data; a closed link is
+  /// dropped and reported with event 1.
+  bool hasConnected() const;
+  /// Stores `callback` (never called) and returns hasConnected().
+  bool hasConnected1(ConnectionCallback callback);
+  /// [Blocking, at most 1 s] Starts polling. Sends nothing and checks no
+  /// credentials: `user` and `password` are not used. 0, or -1 when not
+  /// connected or polling did not start in time (also when already polling).
+  int login(const std::string& user, const std::string& password);
+  bool hasLogined();
+  /// Pauses polling; the link and the topics stay. Returns 0.
+  int logout();
+  /// Closes the link, forgets greeting, topics and subscriptions, reports
+  /// event 1. 0 (also when not connected), -1 when the close failed.
+  int disconnect();
+  /// The greeting's version; -1 before a greeting and after disconnect().
+  int getProtocolVersion();
+  std::map<std::string, int> getInputMaps();
+  std::map<std::string, int> getOutputMaps();
+  /// [Blocking, at most 100 ms] Registers a topic: returns its channel (the
+  /// one asked for when free, else the lowest free one), -1 on failure, -2
+  /// when no channel of that direction is free.
+  int setTopic(bool to_server, const std::vector<std::string>& names, double frequency, int chanel);
+  /// [Blocking, at most 100 ms] Frees the channel (an output channel loses
+  /// its subscriber) and sends the removal. 0, or 1 when not connected or
+  /// not logged in.
+  int removeTopic(bool to_server, int chanel);
+  std::unordered_map<int, common_interface::RtdeRecipe> getRegisteredOutputRecipe();
+  std::unordered_map<int, common_interface::RtdeRecipe> getRegisteredInputRecipe();
+  /// Stores the callback for an output channel (replacing one) at any time.
+  /// Returns 0.
+  int subscribe(int chanel, SubscribeCallback callback);
+  /// [Blocking, at most 100 ms] Builds one package with `callback` on this
+  /// thread and sends it. 0 when written; -1 when not sent (not connected or
+  /// logged in, empty callback, time-out, write error, package over 65,535
+  /// bytes). A callback's exception passes through and nothing is sent.
+  int publish(int chanel, PublishCallback callback);
+  /// Replaces the handler (an empty one removes it). Returns 0.
+  int setEventHandler(EventHandler handler);
+
+ private:
+  friend class RtdeClientAccess;
+  class Impl;
+  Impl* impl_;
+};
+
+}  // namespace morv_sdk
+}  // namespace quor

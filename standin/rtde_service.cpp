@@ -1,0 +1,499 @@
+#include "rtde_service.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "rtde_cbor.h"
+
+namespace quor {
+namespace standin {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+constexpr std::size_t kMaxOutBuffer = 4u << 20;
+const std::string kPing("__ping__\0", 9);
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}  // namespace
+
+RtdeService::RtdeService() : input_items_(defaultInputItems()), output_items_(defaultOutputItems()) {}
+
+RtdeService::~RtdeService() { stop(); }
+
+std::map<std::string, int> RtdeService::defaultInputItems() {
+  return {{"R1_speed_slider_fraction", 0}, {"input_bit_register_0", 1}, {"input_int_register_0", 2},
+          {"input_double_register_0", 3}};
+}
+
+std::map<std::string, int> RtdeService::defaultOutputItems() {
+  const char* names[] = {"R1_actual_q", "R1_actual_current", "R1_target_q", "R1_target_qd",
+                         "R1_joint_temperatures", "R1_actual_TCP_pose", "R1_actual_qd",
+                         "R1_actual_joint_voltage", "R1_target_current", "R1_message",
+                         "R1_robot_mode", "R1_safety_mode", "R1_runtime_state", "R1_speed_scaling",
+                         "send_timestamp", "sequence"};
+  std::map<std::string, int> items;
+  int id = 0;
+  for (const char* name : names) items[name] = id++;
+  return items;
+}
+
+std::string RtdeService::frame(const std::string& payload, uint8_t width) {
+  std::string out = "SOF";
+  out.push_back(static_cast<char>(width));
+  const int bytes = width == 0 ? 2 : 4;
+  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<char>((payload.size() >> shift) & 0xFF));
+  }
+  return out + payload;
+}
+
+void RtdeService::start(uint16_t port) {
+  if (thread_.joinable()) return;
+  listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (listen_fd_ < 0) throw std::runtime_error("rtde stand-in: socket failed");
+  const int one = 1;
+  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 4) != 0) {
+    ::close(listen_fd_);
+    listen_fd_ = -1;
+    throw std::runtime_error("rtde stand-in: cannot listen");
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  if (::pipe(wake_pipe_) != 0) throw std::runtime_error("rtde stand-in: pipe failed");
+  ::fcntl(wake_pipe_[0], F_SETFL, O_NONBLOCK);
+  ::fcntl(wake_pipe_[1], F_SETFL, O_NONBLOCK);
+  stop_.store(false);
+  thread_ = std::thread([this] { run(); });
+}
+
+void RtdeService::stop() {
+  if (!thread_.joinable()) return;
+  stop_.store(true);
+  const char b = 1;
+  (void)!::write(wake_pipe_[1], &b, 1);
+  thread_.join();
+  ::close(listen_fd_);
+  ::close(wake_pipe_[0]);
+  ::close(wake_pipe_[1]);
+  listen_fd_ = wake_pipe_[0] = wake_pipe_[1] = -1;
+}
+
+// --- knobs and observations ------------------------------------------------------
+
+void RtdeService::setGreeting(Greeting mode, std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  greeting_mode_ = mode;
+  greeting_delay_ = delay;
+}
+void RtdeService::setAfterGreeting(const std::string& bytes) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  after_greeting_ = bytes;
+}
+void RtdeService::setItems(const std::map<std::string, int>& input, const std::map<std::string, int>& output) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  input_items_ = input;
+  output_items_ = output;
+}
+void RtdeService::setVersion(int version) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  version_ = version;
+}
+void RtdeService::setStreaming(bool on) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  streaming_ = on;
+}
+void RtdeService::stall(bool on) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  stalled_ = on;
+}
+
+bool RtdeService::clientConnected() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return client_connected_;
+}
+int RtdeService::clientsAccepted() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return clients_accepted_;
+}
+std::map<std::pair<bool, int>, json> RtdeService::topics() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return topics_;
+}
+std::vector<std::string> RtdeService::framePayloads() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return payloads_;
+}
+std::vector<json> RtdeService::inputPackages() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return inputs_;
+}
+int RtdeService::keepAlives() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return keep_alives_;
+}
+std::vector<std::string> RtdeService::streamErrors() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return errors_;
+}
+uint64_t RtdeService::packagesStreamed(int channel) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const auto it = streamed_.find(channel);
+  return it == streamed_.end() ? 0 : it->second;
+}
+
+bool RtdeService::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    lock.unlock();
+    if (done()) return true;
+    lock.lock();
+    if (changed_cv_.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(5))) ==
+            std::cv_status::timeout &&
+        Clock::now() >= deadline) {
+      lock.unlock();
+      return done();
+    }
+  }
+}
+
+void RtdeService::changed() { changed_cv_.notify_all(); }
+
+// --- actions -------------------------------------------------------------------------
+
+void RtdeService::post(std::function<void(int fd)> action) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    actions_.push_back(std::move(action));
+  }
+  const char b = 1;
+  (void)!::write(wake_pipe_[1], &b, 1);
+}
+
+void RtdeService::sendRaw(const std::string& bytes) {
+  post([this, bytes](int) { queueOut(bytes); });
+}
+
+void RtdeService::sendPackage(const json& package, uint8_t width) { sendRaw(frame(encodeCbor(package), width)); }
+
+void RtdeService::sendFault(Fault fault, int channel) {
+  const std::string ch = encodeCbor(channel);
+  switch (fault) {
+    case Fault::Garbage: sendRaw(std::string("garbage\x01\x02", 9)); break;
+    case Fault::BadCbor: sendRaw(frame("\xFF\xFE\xFD")); break;
+    case Fault::CborTag: sendRaw(frame("\xC1\x82" + ch + "\x01")); break;
+    case Fault::HugeArray: sendRaw(frame(std::string("\x9B\x10\x00\x00\x00\x00\x00\x00\x00", 9))); break;
+    case Fault::DeepNesting: sendRaw(frame(std::string(100000, '\x81') + std::string(1, '\0'), 1)); break;
+    case Fault::OversizeLength: sendRaw(std::string("SOF\x01\x7F\xFF\xFF\xFF", 8)); break;
+    case Fault::EmptyArray: sendRaw(frame("\x80")); break;
+    case Fault::NonArray: sendRaw(frame(encodeCbor(json{{"a", 1}}))); break;
+    case Fault::JsonText: sendRaw(frame("[" + std::to_string(channel) + ",1.5]")); break;
+    case Fault::Width1: sendPackage(json::array({channel, 1.5}), 1); break;
+    case Fault::InvalidUtf8: sendRaw(frame("\x82" + ch + "\x61\xFF")); break;
+  }
+}
+
+void RtdeService::closeClient() {
+  post([this](int fd) {
+    flushOut(fd);
+    ::shutdown(fd, SHUT_WR);
+    drop_client_ = true;
+  });
+}
+
+void RtdeService::resetClient() {
+  post([this](int fd) {
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    drop_client_ = true;
+  });
+}
+
+// --- service thread --------------------------------------------------------------
+
+void RtdeService::run() {
+  while (!stop_.load()) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+    ::poll(fds, 2, 50);
+    char sink[64];
+    while (::read(wake_pipe_[0], sink, sizeof sink) > 0) {
+    }
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      actions_.clear();  // no client to act on
+    }
+    if (fds[0].revents & POLLIN) {
+      const int fd = ::accept(listen_fd_, nullptr, nullptr);
+      if (fd >= 0) serveClient(fd);
+    }
+  }
+}
+
+void RtdeService::serveClient(int fd) {
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  in_.clear();
+  out_.clear();
+  drop_client_ = false;
+  next_due_.clear();
+  ticks_.clear();
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    client_connected_ = true;
+    ++clients_accepted_;
+    topics_.clear();
+  }
+  changed();
+  greet(fd);
+  char buffer[65536];
+  while (!stop_.load() && !drop_client_) {
+    bool stalled, streaming;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      stalled = stalled_;
+      streaming = streaming_;
+    }
+    auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(20));
+    const auto now = Clock::now();
+    if (streaming && !stalled) {
+      for (const auto& due : next_due_) wait = std::min(wait, std::chrono::nanoseconds(due.second - now));
+    }
+    if (wait.count() < 0) wait = std::chrono::nanoseconds(0);
+    const timespec ts{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+    pollfd fds[2] = {{fd, static_cast<short>((stalled ? 0 : POLLIN) | (out_.empty() ? 0 : POLLOUT)), 0},
+                     {wake_pipe_[0], POLLIN, 0}};
+    ::ppoll(fds, 2, &ts, nullptr);
+    if (fds[1].revents & POLLIN) {
+      char sink[64];
+      while (::read(wake_pipe_[0], sink, sizeof sink) > 0) {
+      }
+      std::deque<std::function<void(int)>> actions;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        actions.swap(actions_);
+      }
+      for (auto& action : actions) {
+        if (!drop_client_) action(fd);
+      }
+      if (drop_client_) break;
+    }
+    if (!stalled && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n == 0) break;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+      if (n > 0) readStream(buffer, static_cast<std::size_t>(n));
+    }
+    if (streaming && !stalled) streamDue(Clock::now());
+    if (!stalled && !flushOut(fd)) break;
+  }
+  ::close(fd);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    client_connected_ = false;
+  }
+  changed();
+}
+
+void RtdeService::greet(int fd) {
+  Greeting mode;
+  std::chrono::milliseconds delay;
+  json greeting;
+  std::string after;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    mode = greeting_mode_;
+    delay = greeting_delay_;
+    after = after_greeting_;
+    greeting = {{"protocol", "rtde"}, {"version", version_}, {"input", input_items_}, {"output", output_items_}};
+  }
+  if (mode == Greeting::NoProtocol) greeting.erase("protocol");
+  std::string text = greeting.dump() + "\n\n";
+  switch (mode) {
+    case Greeting::Missing: return;
+    case Greeting::Malformed: text = "{\"protocol\": rtde}\n\n"; break;
+    case Greeting::Delayed: std::this_thread::sleep_for(delay); break;
+    case Greeting::Split: {
+      // Pieces that cut the text inside the terminator: "...}\n" then "\n".
+      const std::size_t cut = text.size() / 2;
+      for (const std::string& piece : {text.substr(0, cut), text.substr(cut, text.size() - 1 - cut)}) {
+        queueOut(piece);
+        flushOut(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      text = "\n";
+      break;
+    }
+    default: break;
+  }
+  queueOut(text + after);
+  flushOut(fd);
+}
+
+void RtdeService::queueOut(const std::string& bytes) { out_ += bytes; }
+
+bool RtdeService::flushOut(int fd) {
+  while (!out_.empty()) {
+    const ssize_t n = ::send(fd, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      out_.erase(0, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    return false;
+  }
+  return true;
+}
+
+void RtdeService::readStream(const char* data, std::size_t size) {
+  in_.append(data, size);
+  std::size_t pos = 0;
+  auto error = [&](const std::string& what) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned>(static_cast<uint8_t>(in_[pos])));
+    std::lock_guard<std::mutex> guard(mutex_);
+    errors_.push_back(what + " " + hex);
+    ++pos;
+  };
+  while (pos < in_.size()) {
+    const std::size_t left = in_.size() - pos;
+    if (in_[pos] == 'S') {
+      if (in_.compare(pos, std::min<std::size_t>(left, 3), "SOF", std::min<std::size_t>(left, 3)) != 0) {
+        error("broken frame magic at");
+        continue;
+      }
+      if (left < 4) break;
+      const auto width = static_cast<uint8_t>(in_[pos + 3]);
+      if (width > 1) {
+        error("bad frame width at");
+        continue;
+      }
+      const std::size_t length_bytes = width == 0 ? 2 : 4;
+      if (left < 4 + length_bytes) break;
+      std::size_t length = 0;
+      for (std::size_t i = 0; i < length_bytes; ++i) length = (length << 8) | static_cast<uint8_t>(in_[pos + 4 + i]);
+      if (left < 4 + length_bytes + length) break;
+      const std::string payload = in_.substr(pos + 4 + length_bytes, length);
+      pos += 4 + length_bytes + length;
+      handleFrame(payload);
+    } else if (in_[pos] == '_') {
+      const std::size_t n = std::min<std::size_t>(left, kPing.size());
+      if (in_.compare(pos, n, kPing, 0, n) != 0) {
+        error("broken keep-alive at");
+        continue;
+      }
+      if (left < kPing.size()) break;
+      pos += kPing.size();
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        ++keep_alives_;
+      }
+      changed();
+    } else {
+      error("byte between frames:");
+    }
+  }
+  in_.erase(0, pos);
+}
+
+void RtdeService::handleFrame(const std::string& payload) {
+  json package;
+  const bool ok = decodeCbor(payload, package);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    payloads_.push_back(payload);
+    if (!ok || !package.is_array() || package.empty() || !package[0].is_number_integer()) {
+      errors_.push_back("undecodable package of " + std::to_string(payload.size()) + " bytes");
+    } else if (package[0].get<int>() == 100 && package.size() == 2 && package[1].is_object()) {
+      registerRecipe(package[1]);
+    } else {
+      inputs_.push_back(package);
+    }
+  }
+  changed();
+}
+
+void RtdeService::registerRecipe(const json& recipe) {
+  try {
+    const auto key = std::make_pair(recipe.at("to_server").get<bool>(), recipe.at("chanel").get<int>());
+    const bool removal = recipe.at("frequency").get<double>() == 0.0 && recipe.at("segments").empty();
+    if (removal) {
+      topics_.erase(key);
+      if (!key.first) next_due_.erase(key.second);
+    } else {
+      topics_[key] = recipe;
+      if (!key.first) next_due_[key.second] = Clock::now();
+    }
+  } catch (const json::exception& e) {
+    errors_.push_back(std::string("bad recipe: ") + e.what());
+  }
+}
+
+json RtdeService::generate(const std::string& item, uint64_t tick) const {
+  if (item == "send_timestamp") {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  }
+  if (item == "sequence") return tick;
+  if (endsWith(item, "_message")) return json::array();
+  if (item == "R1_robot_mode") return "Running";
+  if (item == "R1_safety_mode") return "Normal";
+  if (item == "R1_runtime_state") return "Running";
+  if (item == "R1_speed_scaling") return 1.0;
+  json values = json::array();
+  for (int j = 0; j < 6; ++j) values.push_back(std::sin(static_cast<double>(tick) * 0.001 + j));
+  return values;
+}
+
+void RtdeService::streamDue(Clock::time_point now) {
+  std::vector<std::pair<int, json>> due_topics;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (const auto& topic : topics_) {
+      if (topic.first.first) continue;
+      const double frequency = topic.second.value("frequency", 0.0);
+      if (frequency > 0 && next_due_.count(topic.first.second)) due_topics.emplace_back(topic.first.second, topic.second);
+    }
+  }
+  for (const auto& topic : due_topics) {
+    const int channel = topic.first;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / topic.second.value("frequency", 1.0)));
+    auto& due = next_due_[channel];
+    for (int burst = 0; due <= now && burst < 64; ++burst) {
+      due += period;
+      if (out_.size() > kMaxOutBuffer) continue;  // the client does not read: skipped
+      json package = json::array({channel});
+      for (const auto& item : topic.second.value("segments", json::array())) {
+        package.push_back(generate(item.get<std::string>(), ticks_[channel]));
+      }
+      ++ticks_[channel];
+      queueOut(frame(encodeCbor(package)));
+      std::lock_guard<std::mutex> guard(mutex_);
+      ++streamed_[channel];
+    }
+    if (due < now) due = now;  // too far behind: do not burst without end
+  }
+}
+
+}  // namespace standin
+}  // namespace quor

@@ -1,0 +1,138 @@
+// The stand-in controller's real-time (RTDE) service over TCP on loopback.
+// Self-contained: its own listening socket and thread. It greets each client,
+// keeps a registration table from channel-100 frames, streams every output
+// topic at its frequency, records input packages and keep-alives, checks that
+// only whole frames and "__ping__\0" arrive, and injects faults on request.
+//
+// Threads: one service thread owns every socket. The other methods may be
+// called from any thread; actions on the client run on the service thread
+// within about a millisecond.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quor {
+namespace standin {
+
+class RtdeService {
+ public:
+  enum class Greeting { Normal, Split, Delayed, Missing, Malformed, NoProtocol };
+  enum class Fault {
+    Garbage,          ///< bytes outside any frame
+    BadCbor,          ///< a frame whose payload is neither CBOR nor JSON
+    CborTag,          ///< a tagged CBOR item
+    HugeArray,        ///< the CBOR header of an array of 2^60 items
+    DeepNesting,      ///< 100,000 nested arrays (width-1 frame)
+    OversizeLength,   ///< a width-1 header announcing 2^31 - 1 bytes
+    EmptyArray,       ///< the package []
+    NonArray,         ///< a map instead of an array
+    JsonText,         ///< [channel, 1.5] as JSON text
+    Width1,           ///< [channel, 1.5] in a width-1 frame
+    InvalidUtf8,      ///< [channel, "\xFF"] on an unsubscribed channel
+  };
+
+  RtdeService();
+  ~RtdeService();
+  RtdeService(const RtdeService&) = delete;
+  RtdeService& operator=(const RtdeService&) = delete;
+
+  /// Listens on 127.0.0.1 (port 0: a free one) and starts the thread.
+  void start(uint16_t port = 0);
+  void stop();
+  uint16_t port() const { return port_; }
+
+  // Knobs for the next client.
+  void setGreeting(Greeting mode, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+  void setAfterGreeting(const std::string& bytes);
+  void setItems(const std::map<std::string, int>& input, const std::map<std::string, int>& output);
+  void setVersion(int version);
+  void setStreaming(bool on);
+
+  // Actions on the connected client.
+  void sendRaw(const std::string& bytes);
+  void sendPackage(const nlohmann::json& package, uint8_t width = 0);
+  void sendFault(Fault fault, int channel = 0);
+  void closeClient();  ///< orderly close (FIN)
+  void resetClient();  ///< abortive close (RST)
+  void stall(bool on); ///< stop reading and streaming
+
+  // Observations.
+  bool clientConnected() const;
+  int clientsAccepted() const;
+  /// Topics registered and not removed, by (to_server, channel).
+  std::map<std::pair<bool, int>, nlohmann::json> topics() const;
+  std::vector<std::string> framePayloads() const;  ///< every received payload, in order
+  std::vector<nlohmann::json> inputPackages() const;
+  int keepAlives() const;
+  std::vector<std::string> streamErrors() const;
+  uint64_t packagesStreamed(int channel) const;
+  /// Waits until `done` holds (checked after every change) or the timeout.
+  bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
+
+  static std::string frame(const std::string& payload, uint8_t width = 0);
+  static std::map<std::string, int> defaultInputItems();
+  static std::map<std::string, int> defaultOutputItems();
+
+ private:
+  void run();
+  void serveClient(int fd);
+  void greet(int fd);
+  void readStream(const char* data, std::size_t size);
+  void handleFrame(const std::string& payload);
+  void registerRecipe(const nlohmann::json& recipe);  // under mutex_
+  void streamDue(std::chrono::steady_clock::time_point now);
+  nlohmann::json generate(const std::string& item, uint64_t tick) const;
+  void queueOut(const std::string& bytes);
+  bool flushOut(int fd);
+  void post(std::function<void(int fd)> action);
+  void changed();
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_cv_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  int listen_fd_ = -1;
+  int wake_pipe_[2] = {-1, -1};
+  uint16_t port_ = 0;
+
+  // Guarded by mutex_.
+  Greeting greeting_mode_ = Greeting::Normal;
+  std::chrono::milliseconds greeting_delay_{0};
+  std::string after_greeting_;
+  std::map<std::string, int> input_items_;
+  std::map<std::string, int> output_items_;
+  int version_ = 1;
+  bool streaming_ = true;
+  bool stalled_ = false;
+  bool client_connected_ = false;
+  int clients_accepted_ = 0;
+  std::deque<std::function<void(int)>> actions_;
+  std::map<std::pair<bool, int>, nlohmann::json> topics_;
+  std::vector<std::string> payloads_;
+  std::vector<nlohmann::json> inputs_;
+  int keep_alives_ = 0;
+  std::vector<std::string> errors_;
+  std::map<int, uint64_t> streamed_;
+
+  // Service thread only.
+  std::string in_;
+  std::string out_;
+  bool drop_client_ = false;
+  std::map<int, std::chrono::steady_clock::time_point> next_due_;
+  std::map<int, uint64_t> ticks_;
+};
+
+}  // namespace standin
+}  // namespace quor

@@ -1,0 +1,241 @@
+// The client against the stand-in: connect, topics, receive, publish, close.
+#include <thread>
+
+#include "rtde_fixture.h"
+
+using namespace rtde_test;
+using nlohmann::json;
+
+TEST_F(RtdeFixture, ConnectReadsTheGreetingAndLoginStartsPolling) {
+  EXPECT_EQ(client->login("u", "p"), -1);
+  EXPECT_TRUE(log.records().empty());
+  EXPECT_EQ(client->getProtocolVersion(), -1);
+  ASSERT_EQ(client->connect("127.0.0.1", service.port()), 0);
+  EXPECT_TRUE(client->hasConnected());
+  EXPECT_EQ(client->getProtocolVersion(), 1);
+  EXPECT_EQ(client->getInputMaps(), RtdeService::defaultInputItems());
+  EXPECT_EQ(client->getOutputMaps(), RtdeService::defaultOutputItems());
+  client->setLogHandler(nullptr);  // an empty handler keeps the one in place
+  EXPECT_EQ(client->connect("127.0.0.1", service.port()), 1);
+  EXPECT_EQ(log.count("RTDE client already connected"), 1);
+  EXPECT_FALSE(client->hasLogined());
+  ASSERT_EQ(client->login("u", "p"), 0);
+  EXPECT_TRUE(client->hasLogined());
+  EXPECT_EQ(log.count("RTDE client login succeed."), 1);
+  EXPECT_TRUE(log.waitLog("Start RTDE polling..."));
+  EXPECT_EQ(log.records().front().file, "connector_rtde_tcp");
+}
+
+TEST_F(RtdeFixture, ConnectFailuresReturnOrRaise) {
+  RtdeService closed;
+  closed.start();
+  const uint16_t dead_port = closed.port();
+  closed.stop();
+  EXPECT_EQ(client->connect("127.0.0.1", dead_port), -1);
+  EXPECT_EQ(log.count("RTDE client connect info FAILED: "), 1);
+  EXPECT_THROW(client->connect("localhost", service.port()), std::system_error);
+  EXPECT_EQ(client->connect("::1", service.port()), -1);  // the socket is IPv4
+}
+
+TEST_F(RtdeFixture, GreetingsThatAreMissingOrMalformed) {
+  limits([](StreamTransport::Limits& l) { l.greeting_timeout = Ms(200); });
+  service.setGreeting(RtdeService::Greeting::Missing);
+  EXPECT_EQ(client->connect("127.0.0.1", service.port()), -1);
+  EXPECT_EQ(log.count("RTDE client recv connect info FAILED: "), 1);
+  EXPECT_FALSE(client->hasConnected());
+
+  service.setGreeting(RtdeService::Greeting::Malformed);
+  EXPECT_THROW(client->connect("127.0.0.1", service.port()), json::parse_error);
+  service.setGreeting(RtdeService::Greeting::NoProtocol);
+  EXPECT_THROW(client->connect("127.0.0.1", service.port()), json::type_error);
+  EXPECT_FALSE(client->hasConnected());
+
+  service.setGreeting(RtdeService::Greeting::Delayed, Ms(400));  // past the deadline
+  EXPECT_EQ(client->connect("127.0.0.1", service.port()), -1);
+  EXPECT_EQ(log.count("RTDE client recv connect info FAILED: Connection timed out"), 2);
+  ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(2000)));
+
+  // The deadline covers the whole greeting, not each piece of it.
+  limits([](StreamTransport::Limits& l) { l.greeting_timeout = Ms(30); });
+  service.setGreeting(RtdeService::Greeting::Split);  // three pieces 20 ms apart
+  EXPECT_EQ(client->connect("127.0.0.1", service.port()), -1);
+  ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(2000)));
+
+  limits([](StreamTransport::Limits& l) { l.greeting_timeout = Ms(2000); });
+  EXPECT_EQ(client->connect("127.0.0.1", service.port()), 0);
+}
+
+TEST_F(RtdeFixture, BytesRightAfterTheGreetingAreTheFirstFrames) {
+  service.setAfterGreeting(RtdeService::frame(quor::standin::encodeCbor(json::array({5, 2.5}))));
+  countOn(5);
+  connectAndLogin();
+  ASSERT_TRUE(waitReceived(1));
+  EXPECT_EQ(last_double.load(), 2.5);
+}
+
+TEST_F(RtdeFixture, SetTopicSendsTheExactRegistration) {
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_actual_q", "R1_target_q"}, 50.0, 3), 3);
+  ASSERT_TRUE(service.waitFor([&] { return service.framePayloads().size() == 1; }, Ms(2000)));
+  const json expected = json::array(
+      {100, {{"chanel", 3}, {"frequency", 50.0}, {"segments", {"R1_actual_q", "R1_target_q"}}, {"to_server", false}, {"trigger", 0}}});
+  EXPECT_EQ(service.framePayloads()[0], quor::standin::encodeCbor(expected));
+  const auto recipes = client->getRegisteredOutputRecipe();
+  ASSERT_EQ(recipes.count(3), 1u);
+  EXPECT_EQ(recipes.at(3).chanel, 3);
+
+  // A taken channel gives the lowest free one, and the registration says so.
+  ASSERT_EQ(client->setTopic(false, {"R1_actual_q"}, 10.0, 3), 0);
+  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 10.0, 3), 3);  // the other direction
+  ASSERT_TRUE(service.waitFor([&] { return service.topics().size() == 3; }, Ms(2000)));
+  EXPECT_EQ(service.topics().count({false, 0}), 1u);
+  EXPECT_EQ(service.topics().count({true, 3}), 1u);
+
+  EXPECT_EQ(client->setTopic(false, {"R1_actual_q", "nope"}, 10.0, 5), -1);
+  EXPECT_EQ(log.count("Cannot find nope in input/output map"), 1);
+  EXPECT_EQ(log.count("Check recipe FAILED"), 1);
+  EXPECT_EQ(client->getRegisteredOutputRecipe().size(), 2u);
+}
+
+TEST_F(RtdeFixture, HundredTopicsExhaustOneDirectionOnly) {
+  connectAndLogin();
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 100), i);
+  EXPECT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 0), -2);
+  EXPECT_EQ(log.count("setTopic: Run out of Output chanels."), 1);
+  EXPECT_EQ(client->removeTopic(false, 100), 0);  // the recipe channel is never freed
+  EXPECT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 100), -2);
+  EXPECT_EQ(client->setTopic(true, {"input_int_register_0"}, 1.0, 0), 0);
+  EXPECT_EQ(client->removeTopic(false, 42), 0);
+  EXPECT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 0), 42);
+}
+
+TEST_F(RtdeFixture, SubscriberReceivesStreamedLegacyPackages) {
+  connectAndLogin();
+  std::atomic<int> packages{0};
+  std::atomic<bool> well_formed{true};
+  const int channel = client->setTopic(false, legacyItems(), 500.0, 0);
+  ASSERT_EQ(channel, 0);
+  client->subscribe(channel, [&](InputParser& p) {
+    for (std::size_t i = 0; i < legacyItems().size(); ++i) {
+      if (p.popVectorDouble().size() != 6) well_formed.store(false);
+    }
+    packages.fetch_add(1);
+  });
+  ASSERT_TRUE(service.waitFor([&] { return packages.load() >= 20; }, Ms(5000)));
+  EXPECT_TRUE(well_formed.load());
+  EXPECT_EQ(log.count("RTDE type_error"), 0);
+}
+
+TEST_F(RtdeFixture, PublishWritesTheExactFrame) {
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(true, {"input_double_register_0"}, 0.0, 5), 5);
+  EXPECT_EQ(client->publish(5, [](OutputBuilder& b) { b.push(1.5); }), 0);
+  ASSERT_TRUE(service.waitFor([&] { return service.framePayloads().size() == 2; }, Ms(2000)));
+  EXPECT_EQ(service.framePayloads()[1], std::string("\x82\x05\xFA\x3F\xC0\x00\x00", 7));
+  EXPECT_EQ(service.inputPackages().at(0), json::array({5, 1.5}));
+  EXPECT_EQ(log.count("publish [5,1.5]"), 1);
+  EXPECT_TRUE(service.streamErrors().empty());
+
+  EXPECT_EQ(client->publish(5, nullptr), -1);
+  EXPECT_EQ(client->publish(5, [](OutputBuilder& b) { b.push(std::string(70000, 'x')); }), -1);
+  EXPECT_THROW(client->publish(5, [](OutputBuilder&) { throw std::runtime_error("no"); }), std::runtime_error);
+  client->logout();
+  EXPECT_EQ(client->publish(5, [](OutputBuilder& b) { b.push(1); }), -1);
+  EXPECT_EQ(log.count("publish: RTDE client has not logined"), 1);
+  EXPECT_EQ(service.inputPackages().size(), 1u);
+}
+
+TEST_F(RtdeFixture, RemoveTopicDropsTheSubscription) {
+  EXPECT_EQ(client->removeTopic(false, 0), 1);
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 2), 2);
+  countOn(2);
+  ASSERT_TRUE(waitReceived(3));
+  EXPECT_EQ(client->removeTopic(false, 2), 0);
+  ASSERT_TRUE(service.waitFor([&] { return service.topics().empty(); }, Ms(2000)));
+  service.sendPackage(json::array({2, 1.0}));
+  EXPECT_TRUE(log.waitLog("Cannot find chanel 2: \"[2,1.0]\""));
+  EXPECT_TRUE(client->getRegisteredOutputRecipe().empty());
+}
+
+TEST_F(RtdeFixture, KeepAliveGoesOutAfterSilenceBetweenFrames) {
+  limits([](StreamTransport::Limits& l) { l.ping_period = Ms(20); });
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
+  ASSERT_TRUE(service.waitFor([&] { return service.keepAlives() >= 3; }, Ms(5000)));
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(client->publish(1, [i](OutputBuilder& b) { b.push(i); }), 0);
+  ASSERT_TRUE(service.waitFor([&] { return service.inputPackages().size() == 20; }, Ms(2000)));
+  EXPECT_TRUE(service.streamErrors().empty());
+}
+
+TEST_F(RtdeFixture, RateWarningForASlowTopicButNotForMessages) {
+  limits([](StreamTransport::Limits& l) { l.rate_period = Ms(100); });
+  service.setStreaming(false);
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 100.0, 0), 0);
+  ASSERT_EQ(client->setTopic(false, {"R1_message"}, 100.0, 1), 1);
+  client->subscribe(0, [](InputParser&) {});
+  client->subscribe(1, [](InputParser&) {});
+  ASSERT_TRUE(log.waitLog("The chanel 0 of RTDE received 0 packages less than 10 in 0.1 seconds"));
+  EXPECT_EQ(log.count("The chanel 1 "), 0);
+}
+
+TEST_F(RtdeFixture, LogoutKeepsTheLinkAndASecondLoginTimesOut) {
+  limits([](StreamTransport::Limits& l) { l.login_wait = Ms(100); });
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  countOn(0);
+  EXPECT_EQ(client->login("u", "p"), -1);
+  EXPECT_EQ(log.count("RTDE client login TIMEOUT: "), 1);
+  ASSERT_TRUE(waitReceived(2));
+  EXPECT_EQ(client->logout(), 0);
+  EXPECT_TRUE(log.waitLog("Pause RTDE polling..."));
+  EXPECT_TRUE(client->hasConnected());
+  const int before = received.load();
+  ASSERT_EQ(client->login("u", "p"), 0);
+  EXPECT_TRUE(waitReceived(before + 2));
+}
+
+TEST_F(RtdeFixture, DisconnectForgetsEverythingAndReportsEventOne) {
+  EXPECT_EQ(client->disconnect(), 0);
+  EXPECT_EQ(log.events(), 0);
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 10.0, 4), 4);
+  EXPECT_EQ(client->disconnect(), 0);
+  EXPECT_EQ(log.events(), 1);
+  EXPECT_EQ(log.count("RTDE client disconnected."), 1);
+  EXPECT_TRUE(client->getInputMaps().empty());
+  EXPECT_EQ(client->getProtocolVersion(), -1);
+  EXPECT_TRUE(client->getRegisteredOutputRecipe().empty());
+  EXPECT_FALSE(client->hasLogined());
+  // Reconnect, log in and use it again.
+  ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(2000)));
+  connectAndLogin();
+  EXPECT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 10.0, 4), 4);
+  client.reset();  // destroying a connected client reports event 1 too
+  EXPECT_EQ(log.events(), 2);
+}
+
+TEST_F(RtdeFixture, PeerCloseOrResetEndsTheLinkWithoutSpinning) {
+  for (const bool reset : {false, true}) {
+    connectAndLogin();
+    const int events = log.events();
+    reset ? service.resetClient() : service.closeClient();
+    ASSERT_TRUE(log.waitEvents(events + 1)) << reset;
+    EXPECT_FALSE(client->hasConnected());
+    EXPECT_FALSE(client->hasLogined());
+    const auto records = log.records().size();
+    std::this_thread::sleep_for(Ms(100));
+    EXPECT_LE(log.records().size(), records + 1);  // nothing keeps logging
+    ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(2000)));
+  }
+}
+
+TEST(RtdeClientModes, OnlyTcpIsAvailable) {
+  EXPECT_NO_THROW(RtdeClient());
+  EXPECT_THROW(RtdeClient(1), std::invalid_argument);
+  EXPECT_THROW(RtdeClient(7), std::invalid_argument);
+  RtdeClient client;
+  EXPECT_EQ(client.subscribe(3, [](InputParser&) {}), 0);  // also while not connected
+  EXPECT_FALSE(client.hasConnected1([](bool) {}));
+}

@@ -34,25 +34,29 @@ class Standin:
             pytest.fail("morv_standin is not built: run scripts/python-test.sh or scripts/build.sh release")
         self.proc = subprocess.Popen([str(exe), "--port", "0", *args], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.port = self._read_port()
+        # "PORT <n>" (JSON-RPC), "RTDE_PORT <n>", "SCRIPT_PORT <n>", one a line.
+        self.ports = self._read_ports(("PORT", "RTDE_PORT", "SCRIPT_PORT"))
+        self.port = self.ports["PORT"]
 
-    def _read_port(self):
+    def _read_ports(self, names):
         deadline = time.monotonic() + START_TIMEOUT_S
-        line = b""
-        while not line.endswith(b"\n"):
+        ports, line = {}, b""
+        while not set(names) <= set(ports):
             left = deadline - time.monotonic()
             ready, _, _ = select.select([self.proc.stdout], [], [], max(left, 0))
             if not ready:
                 self.stop()
-                pytest.fail("stand-in controller printed no port")
+                pytest.fail("stand-in controller printed no ports")
             chunk = os.read(self.proc.stdout.fileno(), 1)
             if not chunk:
                 self.stop()
                 pytest.fail("stand-in controller ended: " + self.proc.stderr.read().decode(errors="replace"))
             line += chunk
-        word, port = line.decode().split()
-        assert word == "PORT"
-        return int(port)
+            if line.endswith(b"\n"):
+                name, port = line.decode().split()
+                ports[name] = int(port)
+                line = b""
+        return ports
 
     def stop(self):
         if self.proc.poll() is None:

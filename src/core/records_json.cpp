@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/checked_number.h"
 #include "core/json_forms.h"
 
 namespace quor {
@@ -18,13 +19,11 @@ namespace {
 template <typename Int>
 Int readInteger(const nlohmann::json& j, const char* key) {
   if (!j.is_number_float()) return j.get<Int>();
-  const double cut = std::trunc(j.get<double>());
-  const double past_max = std::ldexp(1.0, std::numeric_limits<Int>::digits);
-  const double lowest = std::numeric_limits<Int>::is_signed ? -past_max : 0.0;
-  if (!(cut >= lowest && cut < past_max)) {
+  Int out{};
+  if (!truncateInto(j.get<double>(), out)) {
     throw std::out_of_range(std::string("value of '") + key + "' is out of range: " + j.dump());
   }
-  return static_cast<Int>(cut);
+  return out;
 }
 
 }  // namespace

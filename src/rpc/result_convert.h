@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/checked_number.h"
+
 namespace quor {
 namespace jsonrpc_client {
 
@@ -40,23 +42,23 @@ template <typename T>
 struct ResultConverter<T, std::enable_if_t<std::is_integral<T>::value && !std::is_same<T, bool>::value>> {
   static T convert(const nlohmann::json& j) {
     if (j.is_number_float()) {
-      const double cut = std::trunc(j.get<double>());
-      const double upper = std::ldexp(1.0, std::numeric_limits<T>::digits);  // max + 1
-      const double lower = std::is_signed<T>::value ? -upper : 0.0;
-      if (!(cut >= lower && cut < upper)) {
+      T out{};
+      if (!truncateInto(j.get<double>(), out)) {
         throw ResultRangeError("number " + j.dump() + " is out of range for the result type");
       }
-      return static_cast<T>(cut);
+      return out;
     }
     return j.get<T>();
   }
 };
 
-/// float: a double beyond float's range becomes the signed infinity, as
+/// float: true/false as 1/0 (as for the narrow integers; a double refuses
+/// them); a double beyond float's range becomes the signed infinity, as
 /// IEEE rounding gives, without relying on an undefined cast.
 template <>
 struct ResultConverter<float> {
   static float convert(const nlohmann::json& j) {
+    if (j.is_boolean()) return j.get<bool>() ? 1.0f : 0.0f;
     const double value = j.get<double>();
     if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
     if (value < std::numeric_limits<float>::lowest()) return -std::numeric_limits<float>::infinity();

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/checked_number.h"
+
 namespace quor {
 namespace morv_sdk {
 
@@ -20,14 +22,12 @@ namespace morv_sdk {
 /// Truncates toward zero; NaN and values outside Int's range throw.
 template <typename Int>
 Int truncateChecked(const nlohmann::json& j, double d) {
-  constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::min());
-  // max + 1 is a power of two, exactly representable.
-  constexpr double past_max = (static_cast<double>(std::numeric_limits<Int>::max() / 2) + 1.0) * 2.0;
-  if (!(d > lowest - 1.0 && d < past_max)) {
+  Int out{};
+  if (!truncateInto(d, out)) {
     throw nlohmann::json::type_error::create(
         302, "number " + nlohmann::json(d).dump() + " is out of the integer range", &j);
   }
-  return static_cast<Int>(d);
+  return out;
 }
 
 /// Numbers and booleans, as the library's conversion to int: integers keep

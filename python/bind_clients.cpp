@@ -1,0 +1,29 @@
+// The clients. RpcClient derives from MorvApi in Python as in the library.
+// Its log handler may be any Python callable: it runs on the thread of the
+// operation that logs, which for RpcClient is the calling Python thread
+// (already holding the interpreter lock). A handler that raises loses its
+// record only. None keeps the handler set before. The event handler is not
+// offered to Python.
+#include <pybind11/functional.h>
+#include <pybind11/stl.h>
+
+#include "bindings.h"
+#include "morv/rpc/rpc_client.h"
+
+namespace pymorv {
+
+void bindClients(py::module_& m) {
+  using quor::morv_sdk::RpcClient;
+  SharedClass<RpcClient, quor::common_interface::MorvApi>(m, "RpcClient")
+      .def(py::init([] { return std::make_shared<RpcClient>(0); }))
+      .def("setLogHandler", &RpcClient::setLogHandler)
+      .def("connect", &RpcClient::connect)
+      .def("disconnect", &RpcClient::disconnect)
+      .def("hasConnected", &RpcClient::hasConnected)
+      .def("login", &RpcClient::login)
+      .def("logout", &RpcClient::logout)
+      .def("hasLogined", &RpcClient::hasLogined)
+      .def("setRequestTimeout", &RpcClient::setRequestTimeout);
+}
+
+}  // namespace pymorv

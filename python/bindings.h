@@ -1,0 +1,36 @@
+// The registration steps of the pymorv_sdk module, one per area. The module
+// body calls them in a fixed order: the interface classes, MorvApi and the
+// clients, then the enums, the records, the exception and the module
+// functions. Python sees the library's own names, positional arguments only
+// and no docstrings of our own; every bound call keeps the interpreter lock
+// for its whole duration, remote exchanges included.
+#pragma once
+
+#include <memory>
+
+#include <pybind11/pybind11.h>
+
+namespace pymorv {
+
+namespace py = pybind11;
+
+/// A class whose Python objects share ownership with the library.
+template <typename T, typename... Bases>
+using SharedClass = py::class_<T, Bases..., std::shared_ptr<T>>;
+
+/// The six controller-wide interface classes (RuntimeMachine ... RegisterControl).
+void bindControllerInterfaces(py::module_& m);
+/// RobotInterface and the nine interface classes of one robot.
+void bindRobotInterfaces(py::module_& m);
+/// MorvApi, which hands out the objects of the two steps above.
+void bindMorvApi(py::module_& m);
+/// The clients, from RpcClient on.
+void bindClients(py::module_& m);
+/// The sixteen enums; the first fourteen also export their members.
+void bindEnums(py::module_& m);
+/// RobotMsg and RtdeRecipe.
+void bindRecords(py::module_& m);
+/// MorvException and the two text functions.
+void bindErrors(py::module_& m);
+
+}  // namespace pymorv

@@ -1,0 +1,16 @@
+// Entry point of the extension module. PYBIND11_MODULE refuses an interpreter
+// whose version is not the one the module was compiled for (ImportError
+// "Python version mismatch: ...") before anything is created, and creates the
+// module single-phase, without docstring. The body only registers, in the
+// fixed order that the signature lines and the module namespace show.
+#include "bindings.h"
+
+PYBIND11_MODULE(pymorv_sdk, m) {
+  pymorv::bindControllerInterfaces(m);
+  pymorv::bindRobotInterfaces(m);
+  pymorv::bindMorvApi(m);
+  pymorv::bindClients(m);
+  pymorv::bindEnums(m);
+  pymorv::bindRecords(m);
+  pymorv::bindErrors(m);
+}

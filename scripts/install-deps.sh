@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )
-PIP_PACKAGES=("pybind11>=2.10,<3" "scikit-build-core>=0.8" "pytest>=7")
+PIP_PACKAGES=("pybind11>=2.10,<3" "scikit-build-core>=0.10" "pytest>=7")
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -30,7 +30,7 @@ if ! "$PY" - <<'PYEOF' 2>/dev/null
 import importlib.metadata as m, sys
 def ver(n):
     return tuple(int(x) for x in m.version(n).split(".")[:2])
-ok = ver("pybind11")[0] == 2 and ver("scikit-build-core") >= (0, 8) and ver("pytest")[0] >= 7
+ok = ver("pybind11")[0] == 2 and ver("scikit-build-core") >= (0, 10) and ver("pytest")[0] >= 7
 sys.exit(0 if ok else 1)
 PYEOF
 then

@@ -1,7 +1,8 @@
 // The stand-in controller as a program, for Python tests and demos:
 //   morv_standin [--port N] [--version-code N] [--robots a,b]
 // Prints "PORT <n>" (JSON-RPC), "RTDE_PORT <n>" and "SCRIPT_PORT <n>" on stdout,
-// one a line, then serves until stdin closes or SIGTERM.
+// one a line, then serves until stdin closes or SIGTERM. Tests steer it through
+// the "__standin.*" methods of control_methods.h.
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 #include <string>
 
+#include "control_methods.h"
 #include "controller.h"
 #include "rtde_service.h"
 #include "script_service.h"
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
 
   try {
     morv_standin::StandinController controller(info, static_cast<uint16_t>(port));
+    morv_standin::addControlMethods(controller.rpc());
     quor::standin::RtdeService rtde;
     rtde.start(0);
     quor::standin::ScriptService script;

@@ -1,7 +1,10 @@
 """Shared fixtures: the stand-in controller as a child process on a free port."""
+import json
 import os
 import pathlib
 import select
+import socket
+import struct
 import subprocess
 import time
 
@@ -37,6 +40,40 @@ class Standin:
         # "PORT <n>" (JSON-RPC), "RTDE_PORT <n>", "SCRIPT_PORT <n>", one a line.
         self.ports = self._read_ports(("PORT", "RTDE_PORT", "SCRIPT_PORT"))
         self.port = self.ports["PORT"]
+        self._control = None
+
+    def control(self, method, params=None):
+        """Calls one of the stand-in's "__standin.*" methods on a connection of
+        its own and returns the result."""
+        if self._control is None:
+            self._control = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+        request = {"id": "control", "jsonrpc": "2.0", "method": "__standin." + method}
+        if params is not None:
+            request["params"] = params
+        payload = json.dumps(request, separators=(",", ":")).encode()
+        self._control.sendall(b"SOF\x01" + struct.pack(">I", len(payload)) + payload)
+        header = self._recv_exactly(8)
+        assert header[:3] == b"SOF" and header[3] == 1, header
+        answer = json.loads(self._recv_exactly(struct.unpack(">I", header[4:])[0]))
+        if "error" in answer:
+            raise RuntimeError("stand-in control: %r" % (answer["error"],))
+        return answer["result"]
+
+    def _recv_exactly(self, size):
+        data = b""
+        while len(data) < size:
+            chunk = self._control.recv(size - len(data))
+            if not chunk:
+                raise RuntimeError("stand-in closed the control connection")
+            data += chunk
+        return data
+
+    def set_result(self, method, result):
+        self.control("setResult", {"method": method, "result": result})
+
+    def requests(self):
+        """Every request text the stand-in received (control calls left out)."""
+        return self.control("requests")
 
     def _read_ports(self, names):
         deadline = time.monotonic() + START_TIMEOUT_S
@@ -59,6 +96,9 @@ class Standin:
         return ports
 
     def stop(self):
+        if self._control is not None:
+            self._control.close()
+            self._control = None
         if self.proc.poll() is None:
             self.proc.stdin.close()
             try:

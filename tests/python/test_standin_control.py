@@ -15,3 +15,13 @@ def test_set_result_and_read_requests(standin):
     assert last["method"] == "SystemInfo.getControlSoftwareVersionCode"
     assert "params" not in last
     assert all("__standin" not in text for text in standin.requests())
+
+
+def test_the_conformance_runner_checks_systeminfo(standin):
+    import conformance
+    client = pymorv_sdk.RpcClient()
+    client.setRequestTimeout(2000)
+    assert client.connect("127.0.0.1", standin.port) == 0
+    client.login("u", "p")
+    ran = conformance.run_table(standin, client.getSystemInfo(), "SystemInfo", "SystemInfo")
+    assert len(ran) == 5

@@ -5,10 +5,12 @@ one stand-in program on loopback, in one run.
 
     python3 bench/bench_python_calls.py [--build build/release] [--calls N]
 
-Starts build/<tree>/standin/morv_standin, runs build/<tree>/bench/bench_api_calls
-against it (raw socket and C++ API, alternating), then times the Python calls
-against the same stand-in and prints the p50 figures and their ratios. Goals:
-C++ within 1.5 times the raw round trip, Python within 1.2 times the C++ call.
+Starts build/<tree>/standin/morv_standin; in each of several rounds runs
+build/<tree>/bench/bench_api_calls against it (raw socket and C++ API,
+alternating call by call), then times the Python calls against the same
+stand-in; prints the medians over the rounds of the p50 figures, and their
+ratios. Goals: C++ within 1.5 times the raw round trip, Python within 1.2
+times the C++ call. No figure is asserted.
 The module pymorv_sdk must be importable (scripts/python-test.sh installs it).
 """
 import argparse
@@ -58,36 +60,55 @@ def python_p50(call, calls):
     return statistics.median(times)
 
 
+def median_of_rounds(rounds, key):
+    values = [r[key] for r in rounds if key in r]
+    return statistics.median(values) if values else None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
-    parser.add_argument("--calls", type=int, default=20000, help="timed Python calls per method")
-    parser.add_argument("--min-time", default="1.0", help="seconds per C++ benchmark")
+    parser.add_argument("--calls", type=int, default=10000, help="timed Python calls per method and round")
+    parser.add_argument("--min-time", default="0.5", help="seconds per C++ benchmark")
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
     build = pathlib.Path(args.build)
 
     import pymorv_sdk
 
     proc, port = start_standin(build / "standin" / "morv_standin")
+    rounds = []  # C++ runs and Python loops take turns, so that a change of load hits both
     try:
-        cpp = cpp_figures(build / "bench" / "bench_api_calls", port, args.min_time)
         client = pymorv_sdk.RpcClient()
         client.setRequestTimeout(2000)
         if client.connect("127.0.0.1", port) != 0 or client.login("user", "password") != 0:
             raise SystemExit("the Python client could not connect")
         state = client.getRobotInterface("rob1").getRobotState()
         maths = client.getMath()
-        python = {"getJointPositions": python_p50(state.getJointPositions, args.calls),
-                  "poseInverse": python_p50(lambda: maths.poseInverse(POSE), args.calls)}
+        # A method the module does not bind yet is left out of the Python column.
+        calls = {"getJointPositions": getattr(state, "getJointPositions", None),
+                 "poseInverse": lambda: maths.poseInverse(POSE)}
+        for _ in range(args.rounds):
+            figures = {}
+            for name, (raw, cpp_us) in cpp_figures(build / "bench" / "bench_api_calls", port, args.min_time).items():
+                figures[name + ".raw"], figures[name + ".cpp"] = raw, cpp_us
+            for name, call in calls.items():
+                if call is not None:
+                    figures[name + ".py"] = python_p50(call, args.calls)
+            rounds.append(figures)
         client.disconnect()
     finally:
         proc.stdin.close()
         proc.wait(timeout=10)
 
+    print("median of %d rounds" % len(rounds))
     print("%-18s %10s %10s %10s %10s %10s" % ("call (p50, us)", "raw", "C++", "Python", "C++/raw", "Py/C++"))
-    for name, (raw, cpp_us) in cpp.items():
-        py = python[name]
-        print("%-18s %10.2f %10.2f %10.2f %10.2f %10.2f" % (name, raw, cpp_us, py, cpp_us / raw, py / cpp_us))
+    for name in calls:
+        raw, cpp_us, py = (median_of_rounds(rounds, name + kind) for kind in (".raw", ".cpp", ".py"))
+        if py is not None:
+            print("%-18s %10.2f %10.2f %10.2f %10.2f %10.2f" % (name, raw, cpp_us, py, cpp_us / raw, py / cpp_us))
+        else:
+            print("%-18s %10.2f %10.2f %10s %10.2f %10s" % (name, raw, cpp_us, "unbound", cpp_us / raw, "-"))
     print("goals: C++/raw <= %.1f, Py/C++ <= %.1f" % (CPP_GOAL, PY_GOAL))
 
 

@@ -10,6 +10,7 @@
 #include "log_capture.h"
 #include "morv/rtde/rtde_client.h"
 #include "rtde/rtde_client_access.h"
+#include "rtde/stream_transport.h"
 #include "rtde_cbor.h"
 #include "rtde_service.h"
 
@@ -48,7 +49,7 @@ class RtdeFixture : public ::testing::Test {
     client.reset();
     service.stop();
   }
-  StreamTransport& transport() { return RtdeClientAccess::transport(*client); }
+  StreamTransport& transport() { return *RtdeClientAccess::stream(*client); }
   void limits(const std::function<void(StreamTransport::Limits&)>& change) {
     auto l = transport().limits();
     change(l);

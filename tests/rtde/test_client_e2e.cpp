@@ -231,11 +231,20 @@ TEST_F(RtdeFixture, PeerCloseOrResetEndsTheLinkWithoutSpinning) {
   }
 }
 
-TEST(RtdeClientModes, OnlyTcpIsAvailable) {
-  EXPECT_NO_THROW(RtdeClient());
-  EXPECT_THROW(RtdeClient(1), std::invalid_argument);
-  EXPECT_THROW(RtdeClient(7), std::invalid_argument);
-  RtdeClient client;
-  EXPECT_EQ(client.subscribe(3, [](InputParser&) {}), 0);  // also while not connected
-  EXPECT_FALSE(client.hasConnected1([](bool) {}));
+TEST(RtdeClientModes, ModeChoosesTheTransport) {
+  for (const int mode : {0, 1}) {
+    RtdeClient client(mode);
+    EXPECT_NE(RtdeClientAccess::stream(client), nullptr) << mode;
+    EXPECT_EQ(client.subscribe(3, [](InputParser&) {}), 0);  // also while not connected
+    EXPECT_FALSE(client.hasConnected1([](bool) {}));
+    EXPECT_EQ(client.disconnect(), 0);
+  }
+  for (const int mode : {7, -1, 2}) {
+    RtdeClient client(mode);
+    EXPECT_NE(RtdeClientAccess::udp(client), nullptr) << mode;
+    EXPECT_FALSE(client.hasConnected());
+    EXPECT_FALSE(client.hasConnected1([](bool) {}));
+    EXPECT_EQ(client.disconnect(), -1);
+    EXPECT_EQ(client.login("u", "p"), -1);  // no socket yet
+  }
 }

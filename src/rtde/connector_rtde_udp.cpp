@@ -213,6 +213,7 @@ int ConnectorRtdeUdp::login() {
 }
 
 int ConnectorRtdeUdp::logout() {
+  pause_requests_.fetch_add(1);
   logined_.store(false);
   wakePolling();  // pause now, not at the next datagram
   return 0;
@@ -222,10 +223,14 @@ int ConnectorRtdeUdp::logout() {
 
 void ConnectorRtdeUdp::pollingLoop() {
   while (running_.load()) {
+    // A logout ends the period even when a login follows before this thread
+    // has noticed: that login then finds the thread back at its wait.
+    uint64_t period;
     {
       std::unique_lock<std::mutex> lock(wake_mutex_);
       wake_cv_.wait(lock, [this] { return !running_.load() || (logined_.load() && currentLink()); });
       polling_started_.store(true);
+      period = pause_requests_.load();
     }
     wake_cv_.notify_all();
     if (!running_.load()) break;
@@ -234,7 +239,7 @@ void ConnectorRtdeUdp::pollingLoop() {
     try {
       armReceive(link);
       UDP_LOG(LogInfo) << "Start RTDE polling...";
-      while (logined_.load() && running_.load()) {
+      while (logined_.load() && running_.load() && pause_requests_.load() == period) {
         if (io_.run_one() == 0) break;  // stopped by the destructor
       }
     } catch (const std::exception& e) {

@@ -128,6 +128,7 @@ class ConnectorRtdeUdp {
   std::atomic<bool> running_{true};
   std::atomic<bool> logined_{false};
   std::atomic<bool> polling_started_{false};
+  std::atomic<uint64_t> pause_requests_{0};  // logouts
 
   std::mutex fault_mutex_;
   int fail_receives_ = 0;

@@ -276,6 +276,7 @@ int StreamTransport::dropLink(uint64_t generation, Drop kind) {
     link = std::move(link_);
     current_generation_.store(0);
     connected_.store(false);
+    pause_requests_.fetch_add(1);
     logined_.store(false);
     if (kind == Drop::Disconnect) {
       protocol_version_ = -1;
@@ -341,6 +342,7 @@ int StreamTransport::login() {
 }
 
 int StreamTransport::logout() {
+  pause_requests_.fetch_add(1);
   logined_.store(false);
   wakePolling();
   return 0;
@@ -350,11 +352,15 @@ int StreamTransport::logout() {
 
 void StreamTransport::pollingLoop() {
   while (running_.load()) {
+    // A logout ends the period even when a login follows before this thread
+    // has noticed: that login then finds the thread back at its wait.
+    uint64_t period;
     {
       std::unique_lock<std::mutex> lock(wake_mutex_);
       // Waits also while logged in without a link: nothing to poll, no spin.
       wake_cv_.wait(lock, [this] { return !running_.load() || (logined_.load() && connected_.load()); });
       polling_started_.store(true);
+      period = pause_requests_.load();
     }
     wake_cv_.notify_all();
     if (!running_.load()) break;
@@ -363,7 +369,7 @@ void StreamTransport::pollingLoop() {
     RTDE_LOG(LogInfo) << "Start RTDE polling...";
     try {
       startPolling(link);
-      while (logined_.load() && running_.load()) {
+      while (logined_.load() && running_.load() && pause_requests_.load() == period) {
         if (io_.run_one() == 0) break;  // stopped by the destructor
       }
     } catch (const std::exception& e) {

@@ -180,6 +180,7 @@ class StreamTransport {
   std::atomic<bool> connected_{false};
   std::atomic<bool> logined_{false};
   std::atomic<bool> polling_started_{false};
+  std::atomic<uint64_t> pause_requests_{0};  // logouts and dropped links
 
   std::mutex send_mutex_;
   std::condition_variable send_cv_;

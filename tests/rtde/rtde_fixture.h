@@ -63,6 +63,13 @@ inline const std::vector<std::string>& legacyItems() {
   return items;
 }
 
+/// Declare it after the locals that a subscriber uses: it destroys the
+/// client, joining its polling thread, before those locals go.
+struct ClientStopper {
+  std::unique_ptr<quor::morv_sdk::RtdeClient>& client;
+  ~ClientStopper() { client.reset(); }
+};
+
 class RtdeHarness : public ::testing::Test {
  protected:
   explicit RtdeHarness(Kind k) : kind(k), texts(textsOf(k)) {}

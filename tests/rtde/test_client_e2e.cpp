@@ -114,6 +114,7 @@ TEST_P(RtdeEach, SubscriberReceivesStreamedLegacyPackages) {
   connectAndLogin();
   std::atomic<int> packages{0};
   std::atomic<bool> well_formed{true};
+  ClientStopper stopper{client};
   const int channel = client->setTopic(false, legacyItems(), 500.0, 0);
   ASSERT_EQ(channel, 0);
   client->subscribe(channel, [&](InputParser& p) {
@@ -196,6 +197,21 @@ TEST_P(RtdeEach, LogoutKeepsTheLinkAndASecondLoginTimesOut) {
   const int before = received.load();
   ASSERT_EQ(client->login("u", "p"), 0);
   EXPECT_TRUE(waitReceived(before + 2));
+}
+
+TEST_P(RtdeEach, LoginRightAfterLogoutSucceeds) {
+  // The polling thread may not have paused yet; the login must not take it
+  // for a second login while polling.
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 500.0, 0), 0);
+  countOn(0);
+  for (int i = 0; i < 20; ++i) {
+    client->logout();
+    ASSERT_EQ(client->login("u", "p"), 0) << i;
+  }
+  const int before = received.load();
+  EXPECT_TRUE(waitReceived(before + 2));
+  EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
 }
 
 TEST_P(RtdeStream, DisconnectForgetsEverythingAndReportsEventOne) {

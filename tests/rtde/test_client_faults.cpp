@@ -96,6 +96,7 @@ TEST_P(RtdeStream, PublishFromASubscriberTimesOutAndIsNotSent) {
   connectAndLogin();
   ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
   std::atomic<int> result{0};
+  ClientStopper stopper{client};
   client->subscribe(kChannel, [&](InputParser&) {
     result.store(client->publish(1, [](OutputBuilder& b) { b.push(77); }));
     received.fetch_add(1);

@@ -26,6 +26,7 @@ TEST_P(RtdeEach, SoakReceiveAndPublishAtOneKilohertz) {
   std::atomic<bool> well_formed{true};
   std::atomic<uint64_t> gaps{0};
   uint64_t next_sequence = 0;  // polling thread only
+  ClientStopper stopper{client};
   client->subscribe(0, [&](InputParser& p) {
     for (std::size_t i = 0; i < legacyItems().size(); ++i) {
       if (p.popVectorDouble().size() != 6) well_formed.store(false);

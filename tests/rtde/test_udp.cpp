@@ -72,6 +72,7 @@ TEST_F(RtdeUdp, FramesSpanAndShareDatagramsAndLongDatagramsArriveWhole) {
   connectAndLogin();
   std::vector<double> values;
   std::mutex values_mutex;
+  ClientStopper stopper{client};
   client->subscribe(3, [&](InputParser& p) {
     std::lock_guard<std::mutex> guard(values_mutex);
     values.push_back(p.popDouble());
@@ -155,6 +156,7 @@ TEST_F(RtdeUdp, PublishFromASubscriberIsSent) {
   connectAndLogin();
   ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
   std::atomic<int> result{-5};
+  ClientStopper stopper{client};
   client->subscribe(9, [&](InputParser&) {
     result.store(client->publish(1, [](OutputBuilder& b) { b.push(77); }));
     received.fetch_add(1);
@@ -177,11 +179,13 @@ TEST_F(RtdeUdp, AnOverlongFrameIsDroppedAndReceptionGoesOn) {
 }
 
 TEST_F(RtdeUdp, StreamedPackagesSplitOrMergedArriveWhole) {
+  std::atomic<int> packages{0};
+  std::atomic<bool> well_formed{true};
+  ClientStopper stopper{client};
   for (const auto shape : {RtdeService::UdpShape::Split, RtdeService::UdpShape::Merge}) {
     service.setUdpShape(shape);
     connectAndLogin();
-    std::atomic<int> packages{0};
-    std::atomic<bool> well_formed{true};
+    packages.store(0);
     const int channel = client->setTopic(false, legacyItems(), 1000.0, 0);
     ASSERT_EQ(channel, 0);
     client->subscribe(channel, [&](InputParser& p) {

@@ -278,6 +278,7 @@ void BM_IdleCpu(benchmark::State& state) {
   s.service.setStreaming(false);
   const auto window = std::chrono::milliseconds(500);
   const auto measure = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // past the change of state
     const double before = s.pollingCpuUs();
     std::this_thread::sleep_for(window);
     return (s.pollingCpuUs() - before) / std::chrono::duration<double>(window).count();
@@ -290,7 +291,6 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["logged_out_us/s"] = measure();
     if (s.client->login("", "") != 0) state.SkipWithError("login failed");
     s.service.closeClient();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     state.counters["peer_closed_us/s"] = measure();
   }
   state.SetLabel(kTransportNames[transport]);

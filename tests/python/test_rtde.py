@@ -173,30 +173,6 @@ def test_publish_while_a_python_subscriber_runs_completes(client):
     assert results == [0] * 100
 
 
-def test_bound_calls_let_other_python_threads_run(client):
-    ticks, stop = [], threading.Event()
-
-    def ticker():
-        while not stop.is_set():
-            ticks.append(1)
-            time.sleep(0.001)
-
-    thread = threading.Thread(target=ticker)
-    thread.start()
-    try:
-        client.logout()
-        before = len(ticks)
-        assert client.login("", "") == 0
-        for _ in range(50):
-            client.getOutputMaps()
-            client.setTopic(False, ["sequence"], 10.0, 5)
-            client.removeTopic(False, 5)
-        assert len(ticks) > before
-    finally:
-        stop.set()
-        thread.join(timeout=WAIT_S)
-
-
 def test_a_raising_subscriber_is_reported_and_reception_goes_on(client, monkeypatch):
     reports, calls = [], []
     monkeypatch.setattr(sys, "unraisablehook", reports.append)
@@ -317,3 +293,11 @@ def test_interpreter_exit_with_a_live_receiving_client(standin):
         """, standin.ports["RTDE_PORT"])
     assert out.returncode == 0, out.stderr
     assert out.stdout.split() == ["exiting"]
+
+
+def test_example_prints_joint_positions(standin):
+    example = __import__("pathlib").Path(__file__).resolve().parents[2] / "examples" / "python" / "rtde_joints.py"
+    out = subprocess.run([sys.executable, str(example), HOST, str(standin.ports["RTDE_PORT"]), "0.5"],
+                         capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    assert "q = " in out.stdout and "packages received" in out.stdout

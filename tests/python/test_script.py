@@ -6,7 +6,6 @@ import json
 import subprocess
 import sys
 import textwrap
-import threading
 import time
 
 import pytest
@@ -196,26 +195,16 @@ def test_log_text_with_invalid_utf8_arrives_with_replacement_characters(client):
     assert records[0][1] == "connector_script_tcp"
 
 
-def test_sends_let_other_python_threads_run(client):
-    events = Events(client)
-    ticks, stop = [], threading.Event()
-
-    def ticker():
-        while not stop.is_set():
-            ticks.append(1)
-            time.sleep(0.001)
-
-    thread = threading.Thread(target=ticker)
-    thread.start()
-    try:
-        before = len(ticks)
-        for i in range(100):
-            assert client.sendString("v%d = %d" % (i, i)) == 0
-        assert wait_until(lambda: len(events.updates) == 100)
-        assert len(ticks) > before
-    finally:
-        stop.set()
-        thread.join(timeout=WAIT_S)
+def test_login_waits_without_the_interpreter_lock_while_callbacks_run(client):
+    # login needs the receive thread, which is busy in Python callbacks: it
+    # can only answer if login lets the interpreter lock go.
+    seen = []
+    client.subscribeVariableUpdate(lambda name, value: (seen.append(name), time.sleep(0.002)))
+    assert client.sendString("\n".join("v%d = %d" % (i, i) for i in range(300))) == 0
+    assert wait_until(lambda: len(seen) >= 5)
+    assert client.logout() == 0
+    assert client.login("", "") == 0
+    assert wait_until(lambda: len(seen) == 300)
 
 
 def run_python(script, *args):
@@ -244,3 +233,11 @@ def test_dropping_a_client_with_busy_callbacks_and_interpreter_exit(standin):
         """, standin.ports["SCRIPT_PORT"])
     assert out.returncode == 0, out.stderr
     assert out.stdout.split() == ["done"]
+
+
+def test_example_prints_the_events_of_its_script(standin):
+    example = __import__("pathlib").Path(__file__).resolve().parents[2] / "examples" / "python" / "script_demo.py"
+    out = subprocess.run([sys.executable, str(example), HOST, str(standin.ports["SCRIPT_PORT"])],
+                         capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    assert "update greeting = hello" in out.stdout and '"demo error"' in out.stdout

@@ -86,6 +86,10 @@ PythonCall::~PythonCall() {
 }
 
 StoredCallable::~StoredCallable() {
+  if (!Py_IsInitialized()) {
+    fn_.release();  // the interpreter is gone, and the object with it
+    return;
+  }
   if (PyGILState_Check()) return;  // fn_ drops its reference right here
   // Not holding the lock (possibly inside a library lock): never wait for it.
   PyObject* object = fn_.release().ptr();

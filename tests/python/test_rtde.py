@@ -4,6 +4,7 @@ import sys
 import textwrap
 import threading
 import time
+import weakref
 
 import pytest
 
@@ -229,6 +230,23 @@ def test_lent_objects_refuse_use_after_their_callback(client):
 
     client.subscribe(sequence_topic(client, 100.0, 1), use_elsewhere)
     assert wait_until(lambda: from_thread)
+
+
+def test_a_dropped_subscriber_is_released(client):
+    # Dropped by the library without the interpreter lock; released once a
+    # thread holding the lock comes by, never leaked.
+    class Subscriber:
+        def __call__(self, parser):
+            self.last = parser.popInt64()
+
+    subscriber = Subscriber()
+    ref = weakref.ref(subscriber)
+    channel = sequence_topic(client, 200.0)
+    client.subscribe(channel, subscriber)
+    del subscriber
+    assert wait_until(lambda: hasattr(ref(), "last"))
+    assert client.removeTopic(False, channel) == 0
+    assert wait_until(lambda: client.hasLogined() and ref() is None)
 
 
 def test_log_handler_gets_polling_thread_records_and_none_keeps_it(standin):

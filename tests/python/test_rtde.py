@@ -263,6 +263,13 @@ def test_log_handler_gets_polling_thread_records_and_none_keeps_it(standin):
     client.disconnect()
 
 
+def test_log_text_with_invalid_utf8_arrives_with_replacement_characters(client):
+    records = []
+    client.setLogHandler(lambda *record: records.append(record))
+    assert client.setTopic(False, [b"item\xff"], 10.0, 0) == -1
+    assert any(r[3] == "Cannot find item\ufffd in input/output map" for r in records), records
+
+
 def test_log_handler_that_raises_leaves_the_client_working(standin):
     client = m.RtdeClient()
     client.setLogHandler(lambda *record: 1 / 0)

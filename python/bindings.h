@@ -30,8 +30,16 @@ void bindRegisterControl(py::module_& m);
 void bindRobotInterfaces(py::module_& m);
 /// MorvApi, which hands out the objects of the two steps above.
 void bindMorvApi(py::module_& m);
-/// The clients, from RpcClient on.
+/// RpcClient.
 void bindClients(py::module_& m);
+/// RtdeClient.
+void bindRtdeClient(py::module_& m);
+/// ScriptClient.
+void bindScriptClient(py::module_& m);
+/// ScriptWriter, lent to script body functions.
+void bindScriptWriter(py::module_& m);
+/// InputParser and OutputBuilder, lent to subscribers and publish functions.
+void bindRtdePackages(py::module_& m);
 /// The sixteen enums; the first fourteen also export their members.
 void bindEnums(py::module_& m);
 /// RobotMsg and RtdeRecipe.

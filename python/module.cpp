@@ -10,6 +10,10 @@ PYBIND11_MODULE(pymorv_sdk, m) {
   pymorv::bindRobotInterfaces(m);
   pymorv::bindMorvApi(m);
   pymorv::bindClients(m);
+  pymorv::bindRtdeClient(m);
+  pymorv::bindScriptClient(m);
+  pymorv::bindScriptWriter(m);
+  pymorv::bindRtdePackages(m);
   pymorv::bindEnums(m);
   pymorv::bindRecords(m);
   pymorv::bindErrors(m);

@@ -1,0 +1,152 @@
+// The script client and the writer it lends to a script body function.
+//
+// Every ScriptClient call releases the interpreter lock: connect, login and
+// the sends wait on the network or the receive thread, and that thread needs
+// the lock to run the Python event callbacks and log handler. The destructor
+// releases it as well.
+//
+// An event callback that raises is reported through sys.unraisablehook and
+// then handed to the transport as a failure of that message, which logs its
+// warning and goes on with the next one. The ScriptWriter given to a body
+// function is lent for that call; using it afterwards raises ReferenceError.
+#include <stdexcept>
+
+#include "callbacks.h"
+#include "morv/script/script_client.h"
+
+namespace pymorv {
+namespace {
+
+using quor::morv_sdk::ScriptClient;
+using quor::morv_sdk::ScriptWriter;
+
+struct LogHandlerTag {
+  static constexpr auto name = py::detail::const_name("Callable[[int, str, int, str], None]");
+};
+struct BodyTag {
+  static constexpr auto name = py::detail::const_name("Callable[[") +
+                               py::detail::make_caster<ScriptWriter>::name + py::detail::const_name("], int]");
+};
+struct VariableTag {
+  static constexpr auto name = py::detail::const_name("Callable[[str, str], None]");
+};
+struct ErrorTag {
+  static constexpr auto name = py::detail::const_name("Callable[[str], None]");
+};
+struct Error2Tag {
+  static constexpr auto name = py::detail::const_name("Callable[[str, str], None]");
+};
+
+/// A script event callback for the receive thread; None gives the empty one.
+template <typename... Args, typename Tag>
+std::function<void(const Args&...)> toEventCallback(const Callable<Tag>& fn) {
+  if (fn.empty()) return {};
+  CallablePtr callable = fn.share();
+  return [callable](const Args&... args) {
+    PythonCall call;
+    if (!call) return;
+    try {
+      callable->get()(args...);
+    } catch (py::error_already_set& e) {
+      std::string what = e.what();
+      e.discard_as_unraisable("ScriptClient event callback");
+      throw std::runtime_error(what);  // the transport's warning for this message
+    }
+  };
+}
+
+int send(ScriptClient& client, const std::string& name, const Callable<BodyTag>& fn) {
+  quor::morv_sdk::ScriptBodyCallback body;
+  if (!fn.empty()) {
+    // Runs on this thread inside send, which released the lock.
+    body = [&fn](ScriptWriter& writer) {
+      py::gil_scoped_acquire gil;
+      Lease lease(&writer);
+      py::object result = fn.fn(py::cast(&writer, py::return_value_policy::reference));
+      return result.cast<int>();
+    };
+  }
+  ReleaseGil release;
+  return client.send(name, body);
+}
+
+template <ScriptWriter& (ScriptWriter::*Op)()>
+ScriptWriter& writerOp(ScriptWriter& writer) {
+  requireLent(&writer, "ScriptWriter");
+  return (writer.*Op)();
+}
+
+ScriptWriter& appendLine(ScriptWriter& writer, const std::string& line) {
+  requireLent(&writer, "ScriptWriter");
+  return writer.append(line);
+}
+
+ScriptWriter& appendBytes(ScriptWriter& writer, const std::string& text, std::size_t count) {
+  requireLent(&writer, "ScriptWriter");
+  if (count > text.size()) throw py::value_error("append: count is larger than the text's UTF-8 length");
+  return writer.append(text.data(), count);
+}
+
+}  // namespace
+
+void bindScriptClient(py::module_& m) {
+  using Release = py::call_guard<ReleaseGil>;
+  SharedClass<ScriptClient>(m, "ScriptClient")
+      .def(py::init([] {
+        auto client = makeClient<ScriptClient>();
+        stopAtExit(client, [](void* c) {
+          auto* script = static_cast<ScriptClient*>(c);
+          script->logout();
+          script->disconnect();
+        });
+        return client;
+      }))
+      .def("setLogHandler",
+           [](ScriptClient& c, const Callable<LogHandlerTag>& fn) {
+             auto handler = toLogHandler(fn.fn);
+             ReleaseGil release;
+             c.setLogHandler(std::move(handler));
+           })
+      .def("connect", &ScriptClient::connect, Release())
+      .def("disconnect", &ScriptClient::disconnect, Release())
+      .def("hasConnected", &ScriptClient::hasConnected, Release())
+      .def("login", &ScriptClient::login, Release())
+      .def("logout", &ScriptClient::logout, Release())
+      .def("hasLogined", &ScriptClient::hasLogined, Release())
+      .def("sendFile", &ScriptClient::sendFile, Release())
+      .def("sendString", &ScriptClient::sendString, Release())
+      .def("send", &send)
+      .def("subscribeVariableUpdate",
+           [](ScriptClient& c, const Callable<VariableTag>& fn) {
+             auto callback = toEventCallback<std::string, std::string>(fn);
+             ReleaseGil release;
+             return c.subscribeVariableUpdate(std::move(callback));
+           })
+      .def("subscribeScriptError",
+           [](ScriptClient& c, const Callable<ErrorTag>& fn) {
+             auto callback = toEventCallback<std::string>(fn);
+             ReleaseGil release;
+             return c.subscribeScriptError(std::move(callback));
+           })
+      .def("subscribeScriptError2", [](ScriptClient& c, const Callable<Error2Tag>& fn) {
+        auto callback = toEventCallback<std::string, std::string>(fn);
+        ReleaseGil release;
+        return c.subscribeScriptError2(std::move(callback));
+      });
+}
+
+void bindScriptWriter(py::module_& m) {
+  const auto self = py::return_value_policy::reference;
+  py::class_<ScriptWriter, std::unique_ptr<ScriptWriter, py::nodelete>>(m, "ScriptWriter")
+      .def("append", &appendLine, self)
+      .def("append", &appendBytes, self)
+      .def("moveJoint", &writerOp<&ScriptWriter::moveJoint>, self)
+      .def("moveLine", &writerOp<&ScriptWriter::moveLine>, self)
+      .def("ifCondition", &writerOp<&ScriptWriter::ifCondition>, self)
+      .def("elseCondition", &writerOp<&ScriptWriter::elseCondition>, self)
+      .def("elseIfCondition", &writerOp<&ScriptWriter::elseIfCondition>, self)
+      .def("whileCondition", &writerOp<&ScriptWriter::whileCondition>, self)
+      .def("end", &writerOp<&ScriptWriter::end>, self);
+}
+
+}  // namespace pymorv

@@ -1,0 +1,142 @@
+#include "callbacks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pymorv {
+namespace {
+
+// Set by the exit hook; from then on no library thread enters Python.
+std::atomic<bool> g_closing{false};
+// Library-side calls into Python under way (counted before the flag is read).
+std::atomic<int> g_in_flight{0};
+
+// References dropped on threads that did not hold the interpreter lock.
+std::mutex g_dropped_mutex;
+std::vector<PyObject*> g_dropped;
+
+// Clients to stop at interpreter exit.
+struct ExitEntry {
+  std::weak_ptr<void> alive;
+  std::function<void(void*)> stop;
+};
+std::mutex g_exit_mutex;
+std::vector<ExitEntry> g_exit_entries;
+bool g_exit_hook_installed = false;  // guarded by the interpreter lock
+
+thread_local std::vector<const void*> t_lent;
+
+constexpr auto kExitWait = std::chrono::seconds(5);
+
+// Drops queued references; the caller holds the interpreter lock.
+void dropQueued() {
+  std::vector<PyObject*> queued;
+  {
+    std::lock_guard<std::mutex> lock(g_dropped_mutex);
+    if (g_dropped.empty()) return;
+    queued.swap(g_dropped);
+  }
+  for (PyObject* object : queued) Py_DECREF(object);
+}
+
+void onInterpreterExit() {
+  g_closing.store(true);
+  std::vector<ExitEntry> entries;
+  {
+    std::lock_guard<std::mutex> lock(g_exit_mutex);
+    entries.swap(g_exit_entries);
+  }
+  {
+    py::gil_scoped_release release;
+    for (const auto& entry : entries) {
+      if (auto client = entry.alive.lock()) entry.stop(client.get());
+    }
+    // A callback already running finishes before the interpreter goes.
+    const auto deadline = std::chrono::steady_clock::now() + kExitWait;
+    while (g_in_flight.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  dropQueued();
+}
+
+}  // namespace
+
+ReleaseGil::ReleaseGil() : state_(PyEval_SaveThread()) {}
+
+ReleaseGil::~ReleaseGil() {
+  PyEval_RestoreThread(state_);
+  dropQueued();
+}
+
+PythonCall::PythonCall() {
+  g_in_flight.fetch_add(1);
+  if (g_closing.load()) return;
+  gil_.emplace();
+  dropQueued();
+}
+
+PythonCall::~PythonCall() {
+  gil_.reset();
+  g_in_flight.fetch_sub(1);
+}
+
+StoredCallable::~StoredCallable() {
+  if (!Py_IsInitialized()) {
+    fn_.release();  // the interpreter is gone, and the object with it
+    return;
+  }
+  if (PyGILState_Check()) return;  // fn_ drops its reference right here
+  // Not holding the lock (possibly inside a library lock): never wait for it.
+  PyObject* object = fn_.release().ptr();
+  if (object == nullptr || g_closing.load()) return;  // at exit the reference is left
+  std::lock_guard<std::mutex> lock(g_dropped_mutex);
+  g_dropped.push_back(object);
+}
+
+Lease::Lease(const void* object) { t_lent.push_back(object); }
+
+Lease::~Lease() { t_lent.pop_back(); }
+
+void requireLent(const void* object, const char* class_name) {
+  if (std::find(t_lent.begin(), t_lent.end(), object) != t_lent.end()) return;
+  PyErr_Format(PyExc_ReferenceError,
+               "%s is lent only to the callback it was passed to, and only until that callback returns",
+               class_name);
+  throw py::error_already_set();
+}
+
+void stopAtExit(std::weak_ptr<void> alive, std::function<void(void*)> stop) {
+  if (!g_exit_hook_installed) {
+    py::module_::import("atexit").attr("register")(py::cpp_function(&onInterpreterExit));
+    g_exit_hook_installed = true;
+  }
+  std::lock_guard<std::mutex> lock(g_exit_mutex);
+  g_exit_entries.erase(std::remove_if(g_exit_entries.begin(), g_exit_entries.end(),
+                                      [](const ExitEntry& entry) { return entry.alive.expired(); }),
+                       g_exit_entries.end());
+  g_exit_entries.push_back(ExitEntry{std::move(alive), std::move(stop)});
+}
+
+quor::LogHandler toLogHandler(const py::object& fn) {
+  if (fn.is_none()) return quor::LogHandler();
+  auto callable = std::make_shared<const StoredCallable>(fn);
+  return [callable](int level, const char* file, int line, const std::string& text) {
+    PythonCall call;
+    if (!call) return;
+    try {
+      py::object decoded = py::reinterpret_steal<py::object>(
+          PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+      if (!decoded) throw py::error_already_set();
+      callable->get()(level, py::str(file != nullptr ? file : ""), line, decoded);
+    } catch (py::error_already_set&) {
+      // A failing handler loses this record only; the error indicator is clear.
+    }
+  };
+}
+
+}  // namespace pymorv

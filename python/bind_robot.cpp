@@ -21,15 +21,15 @@ void bindRobotInterfaces(py::module_& m) {
       .def("getRobotManage", &RI::getRobotManage)
       .def("getRobotState", &RI::getRobotState)
       .def("getTrace", &RI::getTrace);
-  SharedClass<ci::RobotConfig>(m, "RobotConfig").def(py::init<>());
+  bindRobotConfig(m);
   SharedClass<ci::MotionControl>(m, "MotionControl").def(py::init<>());
   SharedClass<ci::ForceControl>(m, "ForceControl").def(py::init<>());
   SharedClass<ci::IoControl>(m, "IoControl").def(py::init<>());
   SharedClass<ci::SyncMove>(m, "SyncMove").def(py::init<>());
   SharedClass<ci::RobotAlgorithm>(m, "RobotAlgorithm").def(py::init<>());
-  SharedClass<ci::RobotManage>(m, "RobotManage").def(py::init<>());
-  SharedClass<ci::RobotState>(m, "RobotState").def(py::init<>());
-  SharedClass<ci::Trace>(m, "Trace").def(py::init<>());
+  bindRobotManage(m);
+  bindRobotState(m);
+  bindTrace(m);
 }
 
 }  // namespace pymorv

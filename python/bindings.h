@@ -18,6 +18,10 @@ namespace py = pybind11;
 template <typename T, typename... Bases>
 using SharedClass = py::class_<T, Bases..., std::shared_ptr<T>>;
 
+/// Binds member function `name` of `Class` under its own name, so that the
+/// Python name can never drift from the library's.
+#define PYMORV_METHOD(Class, name) def(#name, &Class::name)
+
 /// The six controller-wide interface classes (RuntimeMachine ... RegisterControl).
 void bindControllerInterfaces(py::module_& m);
 /// Steps of the one above, one per class, called in the fixed order.
@@ -28,6 +32,11 @@ void bindSocket(py::module_& m);
 void bindRegisterControl(py::module_& m);
 /// RobotInterface and the nine interface classes of one robot.
 void bindRobotInterfaces(py::module_& m);
+/// One robot's interface classes, each created with all its methods.
+void bindRobotConfig(py::module_& m);
+void bindRobotManage(py::module_& m);
+void bindRobotState(py::module_& m);
+void bindTrace(py::module_& m);
 /// MorvApi, which hands out the objects of the two steps above.
 void bindMorvApi(py::module_& m);
 /// RpcClient.

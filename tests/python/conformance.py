@@ -6,7 +6,7 @@ stand-in received (method name, and "params" member by member with the JSON
 types: a float stays a float, an integer an integer, no "params" when there
 are none) and the conversion of the stand-in's sample answer.
 Enum arguments are {"enum": "<Type>", "value": n}; enum results compare as
-integers, tuples as lists.
+integers, tuples as lists, RobotMsg records as objects of their fields.
 """
 import json
 import pathlib
@@ -28,7 +28,12 @@ def to_arg(value):
     return value
 
 
+ROBOT_MSG_FIELDS = ("level", "timestamp", "code", "source", "args")
+
+
 def to_json(value):
+    if isinstance(value, m.RobotMsg):
+        return {name: to_json(getattr(value, name)) for name in ROBOT_MSG_FIELDS}
     if isinstance(value, (list, tuple)):
         return [to_json(v) for v in value]
     if isinstance(value, dict):

@@ -18,10 +18,20 @@ namespace py = pybind11;
 template <typename T, typename... Bases>
 using SharedClass = py::class_<T, Bases..., std::shared_ptr<T>>;
 
+/// Binds a member function under its own name, so the two cannot differ.
+#define PYMORV_METHOD(Class, name) def(#name, &Class::name)
+
 /// The six controller-wide interface classes (RuntimeMachine ... RegisterControl).
 void bindControllerInterfaces(py::module_& m);
 /// RobotInterface and the nine interface classes of one robot.
 void bindRobotInterfaces(py::module_& m);
+/// Five classes of one robot, each registered in its place within
+/// bindRobotInterfaces (after RobotConfig, in this order).
+void bindMotionControl(py::module_& m);
+void bindForceControl(py::module_& m);
+void bindIoControl(py::module_& m);
+void bindSyncMove(py::module_& m);
+void bindRobotAlgorithm(py::module_& m);
 /// MorvApi, which hands out the objects of the two steps above.
 void bindMorvApi(py::module_& m);
 /// The clients, from RpcClient on.

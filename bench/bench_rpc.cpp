@@ -5,12 +5,7 @@
 //   build/release/bench/bench_rpc
 // The summary at the end gives the connector's p50 as a multiple of the raw
 // client's (goal: at most 1.5).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +18,7 @@
 #include <vector>
 
 #include "controller.h"
+#include "raw_client.h"
 #include "rpc/call_remote.h"
 #include "rpc/connector_asio.h"
 #include "rpc/json_rpc.h"
@@ -30,6 +26,7 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
+using morv_bench::RawClient;
 
 morv_standin::StandinController& controller() {
   static morv_standin::StandinController instance;
@@ -47,45 +44,6 @@ std::string requestText(bool with_params) {
                      : jsonrpccxx::JsonRpcClient::buildRequest(std::string("abcdefgh-ijkl-mnop"),
                                                                "SystemInfo.getInterfaceVersionCode", {});
 }
-
-// The baseline: blocking socket, one write, reads until the frame is whole.
-class RawClient {
- public:
-  explicit RawClient(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("connect");
-  }
-  ~RawClient() { ::close(fd_); }
-  std::string roundTrip(const std::vector<char>& frame) {
-    if (::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) {
-      throw std::runtime_error("send");
-    }
-    char header[8];
-    readAll(header, sizeof header);
-    uint32_t length = 0;
-    for (int i = 4; i < 8; ++i) length = (length << 8) | static_cast<uint8_t>(header[i]);
-    std::string payload(length, '\0');
-    readAll(payload.data(), length);
-    return payload;
-  }
-
- private:
-  void readAll(char* out, std::size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::recv(fd_, out, size, 0);
-      if (n <= 0) throw std::runtime_error("recv");
-      out += n;
-      size -= static_cast<std::size_t>(n);
-    }
-  }
-  int fd_;
-};
 
 std::map<std::string, double> g_p50_us;
 

@@ -1,15 +1,24 @@
 // Real-time channel benchmarks: the per-package cost of decode and dispatch
 // beside the bare decode-and-pop by the JSON library, allocations per
-// package, and, against the stand-in on loopback, the receive rate with loss,
-// arrival-to-callback latency and publish latency.
+// package, and, against the stand-in on loopback over TCP, the Unix-domain
+// socket and UDP side by side: the receive rate with loss, arrival-to-callback
+// latency, polling-thread CPU per package, idle CPU in each state and publish
+// latency.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +26,7 @@
 
 #include "morv/rtde/rtde_client.h"
 #include "rtde/package_dispatcher.h"
+#include "rtde/rtde_client_access.h"
 #include "rtde_service.h"
 
 using nlohmann::json;
@@ -131,14 +141,59 @@ void BM_DispatchOverBare(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchOverBare)->Arg(1)->Arg(0);
 
+const char* kTransportNames[] = {"tcp", "uds", "udp"};
+
+// The kernel threads of this process.
+std::set<pid_t> threadIds() {
+  std::set<pid_t> ids;
+  if (DIR* dir = ::opendir("/proc/self/task")) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (entry->d_name[0] != '.') ids.insert(static_cast<pid_t>(std::atoi(entry->d_name)));
+    }
+    ::closedir(dir);
+  }
+  return ids;
+}
+
+// CPU time of one thread of this process, in microseconds.
+double threadCpuUs(pid_t tid) {
+  const clockid_t clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6);  // per-thread, scheduler
+  timespec ts{};
+  if (::clock_gettime(clock, &ts) != 0) return 0;
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// A client of one transport (0 TCP, 1 Unix-domain, 2 UDP) against the stand-in.
 struct Session {
   quor::standin::RtdeService service;
-  RtdeClient client;
-  Session() {
-    service.start();
-    client.setLogHandler([](int, const char*, int, const std::string&) {});
-    if (client.connect("127.0.0.1", service.port()) != 0 || client.login("", "") != 0) std::abort();
+  std::unique_ptr<RtdeClient> client;
+  std::string directory;
+  pid_t polling_tid = 0;
+  explicit Session(int transport, bool login = true) {
+    if (transport == 0) service.start();
+    if (transport == 1) {
+      char dir[] = "/tmp/rtde-bench-XXXXXX";
+      if (!::mkdtemp(dir)) std::abort();
+      directory = dir;
+      service.startUnix(directory + "/rtde.socket");
+    }
+    if (transport == 2) service.startUdp();
+    const auto before = threadIds();
+    client = std::make_unique<RtdeClient>(transport == 0 ? 0 : transport == 1 ? 1 : 7);
+    for (const pid_t id : threadIds()) {
+      if (!before.count(id)) polling_tid = id;  // the client's one thread
+    }
+    if (transport == 1) RtdeClientAccess::setSocketPath(*client, directory + "/rtde.socket");
+    client->setLogHandler([](int, const char*, int, const std::string&) {});
+    if (client->connect("127.0.0.1", service.port()) != 0) std::abort();
+    if (login && client->login("", "") != 0) std::abort();
   }
+  ~Session() {
+    client.reset();
+    service.stop();
+    if (!directory.empty()) ::rmdir(directory.c_str());
+  }
+  double pollingCpuUs() const { return threadCpuUs(polling_tid); }
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -149,9 +204,11 @@ double percentile(std::vector<double> values, double p) {
 
 // Streams one channel at the given frequency for one second.
 void BM_ReceiveStream(benchmark::State& state) {
-  const bool legacy = state.range(0) == 1;
-  const double frequency = static_cast<double>(state.range(1));
-  Session s;
+  const int transport = static_cast<int>(state.range(0));
+  const bool legacy = state.range(1) == 1;
+  const double frequency = static_cast<double>(state.range(2));
+  Session s(transport);
+  auto& client = *s.client;
   std::vector<std::string> items = legacy ? kLegacyItems : std::vector<std::string>{"R1_speed_scaling"};
   items.push_back("send_timestamp");
   items.push_back("sequence");
@@ -162,7 +219,7 @@ void BM_ReceiveStream(benchmark::State& state) {
   // Allocations of the polling thread from one package to the next: the
   // whole receive path (read, frame, decode, dispatch, pops), steady state.
   uint64_t last_allocations = 0, polling_allocations = 0, counted = 0;
-  s.client.subscribe(0, [&](InputParser& p) {
+  client.subscribe(0, [&](InputParser& p) {
     const auto now = Clock::now().time_since_epoch();
     if (received.load(std::memory_order_relaxed) > 100) {
       polling_allocations += t_allocations - last_allocations;
@@ -179,15 +236,18 @@ void BM_ReceiveStream(benchmark::State& state) {
     }
     received.fetch_add(1, std::memory_order_relaxed);
   });
+  double cpu_us = 0;
   for (auto _ : state) {
-    if (s.client.setTopic(false, items, frequency, 0) != 0) state.SkipWithError("setTopic failed");
+    const double cpu_before = s.pollingCpuUs();
+    if (client.setTopic(false, items, frequency, 0) != 0) state.SkipWithError("setTopic failed");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     s.service.setStreaming(false);
+    cpu_us = s.pollingCpuUs() - cpu_before;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the service sees it
   }
   // Let what is on the way arrive, then compare with what was streamed.
   s.service.waitFor([&] { return received.load() >= s.service.packagesStreamed(0); }, std::chrono::milliseconds(500));
-  s.client.removeTopic(false, 0);
+  client.removeTopic(false, 0);
   const double streamed = static_cast<double>(s.service.packagesStreamed(0));
   state.counters["streamed"] = streamed;
   state.counters["received"] = static_cast<double>(received.load());
@@ -196,28 +256,66 @@ void BM_ReceiveStream(benchmark::State& state) {
   state.counters["pkg/s"] = static_cast<double>(received.load());
   state.counters["p50_us"] = percentile(latency_us, 0.50);
   state.counters["p99_us"] = percentile(latency_us, 0.99);
+  state.counters["poll_cpu_us/pkg"] = received.load() ? cpu_us / static_cast<double>(received.load()) : 0;
   state.counters["poll_allocs/pkg"] = counted ? static_cast<double>(polling_allocations) / static_cast<double>(counted) : 0;
-  state.SetLabel(legacy ? "legacy 9x6 doubles" : "small");
+  state.SetLabel(std::string(kTransportNames[transport]) + (legacy ? " legacy 9x6 doubles" : " small"));
 }
-BENCHMARK(BM_ReceiveStream)->Args({1, 10000})->Args({0, 10000})->Args({1, 1000})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiveStream)
+    ->ArgsProduct({{0, 1, 2}, {1}, {1000, 10000}})
+    ->Args({0, 0, 10000})
+    ->Args({1, 0, 10000})
+    ->Args({2, 0, 10000})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// CPU of the polling thread while nothing arrives, in each state: connected
+// (not logged in), logged in without data, logged out, after the peer closed
+// (UDP: the service forgot the client). Microseconds per second; all near zero.
+void BM_IdleCpu(benchmark::State& state) {
+  const int transport = static_cast<int>(state.range(0));
+  Session s(transport, false);
+  s.service.setStreaming(false);
+  const auto window = std::chrono::milliseconds(500);
+  const auto measure = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // past the change of state
+    const double before = s.pollingCpuUs();
+    std::this_thread::sleep_for(window);
+    return (s.pollingCpuUs() - before) / std::chrono::duration<double>(window).count();
+  };
+  for (auto _ : state) {
+    state.counters["connected_us/s"] = measure();
+    if (s.client->login("", "") != 0) state.SkipWithError("login failed");
+    state.counters["logged_in_us/s"] = measure();
+    s.client->logout();
+    state.counters["logged_out_us/s"] = measure();
+    if (s.client->login("", "") != 0) state.SkipWithError("login failed");
+    s.service.closeClient();
+    state.counters["peer_closed_us/s"] = measure();
+  }
+  state.SetLabel(kTransportNames[transport]);
+}
+BENCHMARK(BM_IdleCpu)->DenseRange(0, 2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Publish(benchmark::State& state) {
-  Session s;
-  if (s.client.setTopic(true, {"input_double_register_0"}, 0.0, 0) != 0) state.SkipWithError("setTopic failed");
+  const int transport = static_cast<int>(state.range(0));
+  Session s(transport);
+  if (s.client->setTopic(true, {"input_double_register_0"}, 0.0, 0) != 0) state.SkipWithError("setTopic failed");
   std::vector<double> latency_us;
   latency_us.reserve(1 << 20);
   int failures = 0;
   double value = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    if (s.client.publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) != 0) ++failures;
+    if (s.client->publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) != 0) ++failures;
     latency_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   state.counters["failures"] = failures;
   state.counters["p50_us"] = percentile(latency_us, 0.50);
   state.counters["p99_us"] = percentile(latency_us, 0.99);
+  state.SetLabel(kTransportNames[transport]);
 }
-BENCHMARK(BM_Publish)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Publish)->DenseRange(0, 2)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -115,6 +115,13 @@ int run(const std::string& host, int port) {
   std::cout << "done, execution id " << motion->getExecId() << ", joints";
   for (double joint : robot->getRobotState()->getJointPositions()) std::cout << ' ' << joint;
   std::cout << '\n';
+
+  // Toggle digital output 0 and read it back.
+  const std::shared_ptr<quor::common_interface::IoControl> io = robot->getIoControl();
+  for (bool value : {true, false}) {
+    io->setStandardDigitalOutput(0, value);
+    std::cout << "digital output 0: " << (io->getStandardDigitalOutput(0) ? "on" : "off") << '\n';
+  }
   client.logout();
   client.disconnect();
   return 0;

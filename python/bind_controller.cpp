@@ -12,7 +12,7 @@ namespace pymorv {
 namespace ci = quor::common_interface;
 
 void bindControllerInterfaces(py::module_& m) {
-  SharedClass<ci::RuntimeMachine>(m, "RuntimeMachine").def(py::init<>());
+  bindRuntimeMachine(m);
   SharedClass<ci::SystemInfo>(m, "SystemInfo")
       .def(py::init<>())
       .def("getControlSoftwareVersionCode", &ci::SystemInfo::getControlSoftwareVersionCode)
@@ -20,10 +20,10 @@ void bindControllerInterfaces(py::module_& m) {
       .def("getControlSoftwareBuildDate", &ci::SystemInfo::getControlSoftwareBuildDate)
       .def("getControlSoftwareVersionHash", &ci::SystemInfo::getControlSoftwareVersionHash)
       .def("getControlSystemTime", &ci::SystemInfo::getControlSystemTime);
-  SharedClass<ci::Math>(m, "Math").def(py::init<>());
-  SharedClass<ci::Serial>(m, "Serial").def(py::init<>());
-  SharedClass<ci::Socket>(m, "Socket").def(py::init<>());
-  SharedClass<ci::RegisterControl>(m, "RegisterControl").def(py::init<>());
+  bindMath(m);
+  bindSerial(m);
+  bindSocket(m);
+  bindRegisterControl(m);
 }
 
 void bindMorvApi(py::module_& m) {

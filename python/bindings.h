@@ -23,6 +23,12 @@ using SharedClass = py::class_<T, Bases..., std::shared_ptr<T>>;
 
 /// The six controller-wide interface classes (RuntimeMachine ... RegisterControl).
 void bindControllerInterfaces(py::module_& m);
+/// Steps of the one above, one per class, called in the fixed order.
+void bindRuntimeMachine(py::module_& m);
+void bindMath(py::module_& m);
+void bindSerial(py::module_& m);
+void bindSocket(py::module_& m);
+void bindRegisterControl(py::module_& m);
 /// RobotInterface and the nine interface classes of one robot.
 void bindRobotInterfaces(py::module_& m);
 /// Five classes of one robot, each registered in its place within

@@ -1,11 +1,5 @@
 #include "rtde_service.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,31 +55,6 @@ std::string RtdeService::frame(const std::string& payload, uint8_t width) {
   return out + payload;
 }
 
-void RtdeService::start(uint16_t port) {
-  if (thread_.joinable()) return;
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listen_fd_ < 0) throw std::runtime_error("rtde stand-in: socket failed");
-  const int one = 1;
-  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 4) != 0) {
-    ::close(listen_fd_);
-    listen_fd_ = -1;
-    throw std::runtime_error("rtde stand-in: cannot listen");
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
-  if (::pipe(wake_pipe_) != 0) throw std::runtime_error("rtde stand-in: pipe failed");
-  ::fcntl(wake_pipe_[0], F_SETFL, O_NONBLOCK);
-  ::fcntl(wake_pipe_[1], F_SETFL, O_NONBLOCK);
-  stop_.store(false);
-  thread_ = std::thread([this] { run(); });
-}
-
 void RtdeService::stop() {
   if (!thread_.joinable()) return;
   stop_.store(true);
@@ -93,9 +62,12 @@ void RtdeService::stop() {
   (void)!::write(wake_pipe_[1], &b, 1);
   thread_.join();
   ::close(listen_fd_);
+  if (other_fd_ >= 0) ::close(other_fd_);
   ::close(wake_pipe_[0]);
   ::close(wake_pipe_[1]);
-  listen_fd_ = wake_pipe_[0] = wake_pipe_[1] = -1;
+  listen_fd_ = other_fd_ = wake_pipe_[0] = wake_pipe_[1] = -1;
+  if (!unix_path_.empty()) ::unlink(unix_path_.c_str());
+  unix_path_.clear();
 }
 
 // --- knobs and observations ------------------------------------------------------
@@ -122,6 +94,10 @@ void RtdeService::setStreaming(bool on) {
   std::lock_guard<std::mutex> guard(mutex_);
   streaming_ = on;
 }
+void RtdeService::setUdpShape(UdpShape shape) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  udp_shape_ = shape;
+}
 void RtdeService::stall(bool on) {
   std::lock_guard<std::mutex> guard(mutex_);
   stalled_ = on;
@@ -146,6 +122,10 @@ std::vector<std::string> RtdeService::framePayloads() const {
 std::vector<json> RtdeService::inputPackages() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return inputs_;
+}
+int RtdeService::greetingRequests() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return greeting_requests_;
 }
 int RtdeService::keepAlives() const {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -194,7 +174,14 @@ void RtdeService::sendRaw(const std::string& bytes) {
   post([this, bytes](int) { queueOut(bytes); });
 }
 
-void RtdeService::sendPackage(const json& package, uint8_t width) { sendRaw(frame(encodeCbor(package), width)); }
+void RtdeService::sendRawFromOther(const std::string& bytes) {
+  post([this, bytes](int) { datagrams_.emplace_back(true, bytes); });
+}
+
+void RtdeService::sendPackage(const json& package, uint8_t width) {
+  const std::string bytes = frame(encodeCbor(package), width);
+  post([this, bytes](int) { queueFrame(bytes); });
+}
 
 void RtdeService::sendFault(Fault fault, int channel) {
   const std::string ch = encodeCbor(channel);
@@ -211,158 +198,6 @@ void RtdeService::sendFault(Fault fault, int channel) {
     case Fault::Width1: sendPackage(json::array({channel, 1.5}), 1); break;
     case Fault::InvalidUtf8: sendRaw(frame("\x82" + ch + "\x61\xFF")); break;
   }
-}
-
-void RtdeService::closeClient() {
-  post([this](int fd) {
-    flushOut(fd);
-    ::shutdown(fd, SHUT_WR);
-    drop_client_ = true;
-  });
-}
-
-void RtdeService::resetClient() {
-  post([this](int fd) {
-    const linger abort{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    drop_client_ = true;
-  });
-}
-
-// --- service thread --------------------------------------------------------------
-
-void RtdeService::run() {
-  while (!stop_.load()) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-    ::poll(fds, 2, 50);
-    char sink[64];
-    while (::read(wake_pipe_[0], sink, sizeof sink) > 0) {
-    }
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      actions_.clear();  // no client to act on
-    }
-    if (fds[0].revents & POLLIN) {
-      const int fd = ::accept(listen_fd_, nullptr, nullptr);
-      if (fd >= 0) serveClient(fd);
-    }
-  }
-}
-
-void RtdeService::serveClient(int fd) {
-  ::fcntl(fd, F_SETFL, O_NONBLOCK);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  in_.clear();
-  out_.clear();
-  drop_client_ = false;
-  next_due_.clear();
-  ticks_.clear();
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    client_connected_ = true;
-    ++clients_accepted_;
-    topics_.clear();
-  }
-  changed();
-  greet(fd);
-  char buffer[65536];
-  while (!stop_.load() && !drop_client_) {
-    bool stalled, streaming;
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      stalled = stalled_;
-      streaming = streaming_;
-    }
-    auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(20));
-    const auto now = Clock::now();
-    if (streaming && !stalled) {
-      for (const auto& due : next_due_) wait = std::min(wait, std::chrono::nanoseconds(due.second - now));
-    }
-    if (wait.count() < 0) wait = std::chrono::nanoseconds(0);
-    const timespec ts{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
-    pollfd fds[2] = {{fd, static_cast<short>((stalled ? 0 : POLLIN) | (out_.empty() ? 0 : POLLOUT)), 0},
-                     {wake_pipe_[0], POLLIN, 0}};
-    ::ppoll(fds, 2, &ts, nullptr);
-    if (fds[1].revents & POLLIN) {
-      char sink[64];
-      while (::read(wake_pipe_[0], sink, sizeof sink) > 0) {
-      }
-      std::deque<std::function<void(int)>> actions;
-      {
-        std::lock_guard<std::mutex> guard(mutex_);
-        actions.swap(actions_);
-      }
-      for (auto& action : actions) {
-        if (!drop_client_) action(fd);
-      }
-      if (drop_client_) break;
-    }
-    if (!stalled && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n == 0) break;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
-      if (n > 0) readStream(buffer, static_cast<std::size_t>(n));
-    }
-    if (streaming && !stalled) streamDue(Clock::now());
-    if (!stalled && !flushOut(fd)) break;
-  }
-  ::close(fd);
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    client_connected_ = false;
-  }
-  changed();
-}
-
-void RtdeService::greet(int fd) {
-  Greeting mode;
-  std::chrono::milliseconds delay;
-  json greeting;
-  std::string after;
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    mode = greeting_mode_;
-    delay = greeting_delay_;
-    after = after_greeting_;
-    greeting = {{"protocol", "rtde"}, {"version", version_}, {"input", input_items_}, {"output", output_items_}};
-  }
-  if (mode == Greeting::NoProtocol) greeting.erase("protocol");
-  std::string text = greeting.dump() + "\n\n";
-  switch (mode) {
-    case Greeting::Missing: return;
-    case Greeting::Malformed: text = "{\"protocol\": rtde}\n\n"; break;
-    case Greeting::Delayed: std::this_thread::sleep_for(delay); break;
-    case Greeting::Split: {
-      // Pieces that cut the text inside the terminator: "...}\n" then "\n".
-      const std::size_t cut = text.size() / 2;
-      for (const std::string& piece : {text.substr(0, cut), text.substr(cut, text.size() - 1 - cut)}) {
-        queueOut(piece);
-        flushOut(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      text = "\n";
-      break;
-    }
-    default: break;
-  }
-  queueOut(text + after);
-  flushOut(fd);
-}
-
-void RtdeService::queueOut(const std::string& bytes) { out_ += bytes; }
-
-bool RtdeService::flushOut(int fd) {
-  while (!out_.empty()) {
-    const ssize_t n = ::send(fd, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      out_.erase(0, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-    return false;
-  }
-  return true;
 }
 
 void RtdeService::readStream(const char* data, std::size_t size) {
@@ -417,6 +252,7 @@ void RtdeService::readStream(const char* data, std::size_t size) {
 }
 
 void RtdeService::handleFrame(const std::string& payload) {
+  ++frames_seen_;
   json package;
   const bool ok = decodeCbor(payload, package);
   {
@@ -481,13 +317,13 @@ void RtdeService::streamDue(Clock::time_point now) {
     auto& due = next_due_[channel];
     for (int burst = 0; due <= now && burst < 64; ++burst) {
       due += period;
-      if (out_.size() > kMaxOutBuffer) continue;  // the client does not read: skipped
+      if (out_.size() > kMaxOutBuffer || datagrams_.size() > 4096) continue;  // the client does not read: skipped
       json package = json::array({channel});
       for (const auto& item : topic.second.value("segments", json::array())) {
         package.push_back(generate(item.get<std::string>(), ticks_[channel]));
       }
       ++ticks_[channel];
-      queueOut(frame(encodeCbor(package)));
+      queueFrame(frame(encodeCbor(package)));
       std::lock_guard<std::mutex> guard(mutex_);
       ++streamed_[channel];
     }

@@ -1,8 +1,15 @@
-// The stand-in controller's real-time (RTDE) service over TCP on loopback.
-// Self-contained: its own listening socket and thread. It greets each client,
-// keeps a registration table from channel-100 frames, streams every output
-// topic at its frequency, records input packages and keep-alives, checks that
-// only whole frames and "__ping__\0" arrive, and injects faults on request.
+// The stand-in controller's real-time (RTDE) service over TCP on loopback, a
+// Unix-domain socket at a path of the caller's choosing, or UDP on loopback.
+// Self-contained: its own socket and thread. It greets each client, keeps a
+// registration table from channel-100 frames, streams every output topic at
+// its frequency, records input packages and keep-alives, checks that only
+// whole frames and "__ping__\0" arrive (over UDP: exactly one frame per
+// datagram), and injects faults on request.
+//
+// UDP: a "__getInputOutputMap" datagram is answered with the compact
+// greeting from the service's address and makes its sender the client; the
+// packages go to that client in datagrams shaped by setUdpShape(); sendRaw()
+// sends its bytes as one datagram, sendRawFromOther() from 127.0.0.2.
 //
 // Threads: one service thread owns every socket. The other methods may be
 // called from any thread; actions on the client run on the service thread
@@ -21,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <nlohmann/json.hpp>
 
 namespace quor {
@@ -28,7 +38,17 @@ namespace standin {
 
 class RtdeService {
  public:
-  enum class Greeting { Normal, Split, Delayed, Missing, Malformed, NoProtocol };
+  enum class Transport { Tcp, Uds, Udp };
+  /// Split: in pieces (stream). Spaced: a blank after a colon (UDP cuts the
+  /// answer there). ForeignFirst: over UDP a false answer from 127.0.0.2
+  /// comes first.
+  enum class Greeting { Normal, Split, Delayed, Missing, Malformed, NoProtocol, Spaced, ForeignFirst };
+  /// How streamed and sent packages travel over UDP.
+  enum class UdpShape {
+    Whole,  ///< one frame per datagram
+    Split,  ///< each frame cut over two datagrams
+    Merge,  ///< the frames of one service turn in one datagram (may pass 1,024 bytes)
+  };
   enum class Fault {
     Garbage,          ///< bytes outside any frame
     BadCbor,          ///< a frame whose payload is neither CBOR nor JSON
@@ -50,8 +70,13 @@ class RtdeService {
 
   /// Listens on 127.0.0.1 (port 0: a free one) and starts the thread.
   void start(uint16_t port = 0);
+  /// Listens on a Unix-domain socket at `path` (removed again by stop()).
+  void startUnix(const std::string& path);
+  /// Serves UDP on 127.0.0.1 (port 0: a free one).
+  void startUdp(uint16_t port = 0);
   void stop();
   uint16_t port() const { return port_; }
+  Transport transport() const { return transport_; }
 
   // Knobs for the next client.
   void setGreeting(Greeting mode, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
@@ -59,13 +84,16 @@ class RtdeService {
   void setItems(const std::map<std::string, int>& input, const std::map<std::string, int>& output);
   void setVersion(int version);
   void setStreaming(bool on);
+  void setUdpShape(UdpShape shape);
 
   // Actions on the connected client.
   void sendRaw(const std::string& bytes);
+  /// UDP: one datagram from 127.0.0.2 to the client.
+  void sendRawFromOther(const std::string& bytes);
   void sendPackage(const nlohmann::json& package, uint8_t width = 0);
   void sendFault(Fault fault, int channel = 0);
-  void closeClient();  ///< orderly close (FIN)
-  void resetClient();  ///< abortive close (RST)
+  void closeClient();  ///< orderly close (FIN); UDP: forgets the client
+  void resetClient();  ///< abortive close (RST); UDP: forgets the client
   void stall(bool on); ///< stop reading and streaming
 
   // Observations.
@@ -76,7 +104,11 @@ class RtdeService {
   std::vector<std::string> framePayloads() const;  ///< every received payload, in order
   std::vector<nlohmann::json> inputPackages() const;
   int keepAlives() const;
+  /// Bytes outside frames, broken or interleaved frames, datagrams that are
+  /// not exactly one frame.
   std::vector<std::string> streamErrors() const;
+  /// UDP: greeting requests answered.
+  int greetingRequests() const;
   uint64_t packagesStreamed(int channel) const;
   /// Waits until `done` holds (checked after every change) or the timeout.
   bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
@@ -86,15 +118,30 @@ class RtdeService {
   static std::map<std::string, int> defaultOutputItems();
 
  private:
+  struct GreetingPlan {
+    Greeting mode;
+    std::chrono::milliseconds delay;
+    std::string after;
+    nlohmann::json value;
+  };
+  GreetingPlan greetingPlan() const;
+  void listenOn(int fd, const sockaddr* address, std::size_t size);
+  void startThread(void (RtdeService::*body)());
   void run();
   void serveClient(int fd);
   void greet(int fd);
+  void runUdp();
+  void handleDatagram(const char* data, std::size_t size, const sockaddr_in& from);
+  void greetUdp();
+  bool sendDatagram(int fd, const std::string& bytes);
   void readStream(const char* data, std::size_t size);
   void handleFrame(const std::string& payload);
   void registerRecipe(const nlohmann::json& recipe);  // under mutex_
   void streamDue(std::chrono::steady_clock::time_point now);
   nlohmann::json generate(const std::string& item, uint64_t tick) const;
-  void queueOut(const std::string& bytes);
+  void queueOut(const std::string& bytes);    // exactly these bytes (UDP: one datagram)
+  void queueFrame(const std::string& bytes);  // one frame (UDP: shaped)
+  void flushMerged();
   bool flushOut(int fd);
   void post(std::function<void(int fd)> action);
   void changed();
@@ -103,9 +150,12 @@ class RtdeService {
   mutable std::condition_variable changed_cv_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
-  int listen_fd_ = -1;
+  int listen_fd_ = -1;  // UDP: the service's socket
+  int other_fd_ = -1;   // UDP: a socket on 127.0.0.2
   int wake_pipe_[2] = {-1, -1};
   uint16_t port_ = 0;
+  Transport transport_ = Transport::Tcp;
+  std::string unix_path_;
 
   // Guarded by mutex_.
   Greeting greeting_mode_ = Greeting::Normal;
@@ -115,6 +165,8 @@ class RtdeService {
   std::map<std::string, int> output_items_;
   int version_ = 1;
   bool streaming_ = true;
+  UdpShape udp_shape_ = UdpShape::Whole;
+  int greeting_requests_ = 0;
   bool stalled_ = false;
   bool client_connected_ = false;
   int clients_accepted_ = 0;
@@ -129,6 +181,11 @@ class RtdeService {
   // Service thread only.
   std::string in_;
   std::string out_;
+  std::deque<std::pair<bool, std::string>> datagrams_;  // (from 127.0.0.2, bytes)
+  std::string merged_;
+  bool udp_client_known_ = false;
+  sockaddr_in udp_client_{};
+  int frames_seen_ = 0;
   bool drop_client_ = false;
   std::map<int, std::chrono::steady_clock::time_point> next_due_;
   std::map<int, uint64_t> ticks_;

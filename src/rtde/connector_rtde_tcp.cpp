@@ -1,10 +1,7 @@
 #include "rtde/connector_rtde_tcp.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-
-#include <cerrno>
 
 namespace quor {
 namespace morv_sdk {
@@ -34,39 +31,13 @@ const StreamPolicy kTcpPolicy = {
     true,
 };
 
-// Connects a socket in non-blocking mode with a deadline, then restores
-// blocking mode.
-asio::error_code connectWithin(StreamTransport::Socket& socket, const asio::ip::tcp::endpoint& endpoint,
-                               std::chrono::milliseconds timeout) {
-  asio::error_code ec;
-  socket.non_blocking(true, ec);
-  if (ec) return ec;
-  const int fd = socket.native_handle();
-  if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) {
-    if (errno != EINPROGRESS && errno != EINTR) return asio::error_code(errno, asio::system_category());
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-      if (left <= 0) return asio::error::timed_out;
-      pollfd p{fd, POLLOUT, 0};
-      const int n = ::poll(&p, 1, static_cast<int>(left));
-      if (n > 0) break;
-      if (n < 0 && errno != EINTR) return asio::error_code(errno, asio::system_category());
-    }
-    int error = 0;
-    socklen_t len = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
-    if (error != 0) return asio::error_code(error, asio::system_category());
-  }
-  socket.non_blocking(false, ec);
-  return ec;
-}
 }  // namespace
 
 ConnectorRtdeTcp::ConnectorRtdeTcp() : StreamTransport(kTcpPolicy) {}
 
 int ConnectorRtdeTcp::connect(const std::string& host, int port) {
-  return connectWith([&](Socket& socket, std::chrono::milliseconds timeout) -> asio::error_code {
+  return connectWith([&](Attempt& attempt) -> asio::error_code {
+    Socket& socket = attempt.socket;
     socket.open(asio::generic::stream_protocol(AF_INET, IPPROTO_TCP));
     socket.set_option(asio::socket_base::keep_alive(true));
     socket.set_option(asio::ip::tcp::no_delay(true));
@@ -75,7 +46,8 @@ int ConnectorRtdeTcp::connect(const std::string& host, int port) {
     (void)::setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     const asio::ip::address address = asio::ip::make_address(host);  // throws for a name
     if (port < 0 || port > 65535) return asio::error::invalid_argument;
-    return connectWithin(socket, asio::ip::tcp::endpoint(address, static_cast<unsigned short>(port)), timeout);
+    const asio::ip::tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    return connectWithin(socket, endpoint.data(), endpoint.size(), attempt.timeout);
   });
 }
 

@@ -16,7 +16,7 @@ void PackageDispatcher::dispatch(const char* data, std::size_t size) {
   json value;
   std::string error;
   if (!decodePackage(data, size, value, error)) {
-    report_(LogError, __LINE__, "RTDE parse_error: " + error);
+    report_(LogError, __LINE__, prefix_ + "parse_error: " + error);
     report_(LogError, __LINE__, dumpBytes(data, size));
     return;
   }
@@ -42,7 +42,7 @@ void PackageDispatcher::dispatch(const char* data, std::size_t size) {
     subscriber->callback(lent_);
     subscriber->count.fetch_add(1, std::memory_order_relaxed);
   } catch (const json::type_error& e) {
-    report_(LogError, __LINE__, std::string("RTDE type_error: ") + e.what());
+    report_(LogError, __LINE__, prefix_ + "type_error: " + e.what());
     report_(LogError, __LINE__, dumpBytes(data, size));
   } catch (const json::exception& e) {
     report_(LogError, __LINE__, std::string("RTDE package failed: ") + e.what());

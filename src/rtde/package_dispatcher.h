@@ -18,8 +18,11 @@ class PackageDispatcher {
   /// Receives (level, source line, text) of each failure record.
   using Report = std::function<void(int level, int line, const std::string& text)>;
 
-  PackageDispatcher(TopicTable& topics, bool show_unknown_package, Report report)
-      : topics_(topics), show_unknown_package_(show_unknown_package), report_(std::move(report)) {}
+  /// `prefix` begins the parse and type error texts ("RTDE ", or "RTDE UDP "
+  /// for the datagram transport).
+  PackageDispatcher(TopicTable& topics, bool show_unknown_package, Report report, std::string prefix = "RTDE ")
+      : topics_(topics), show_unknown_package_(show_unknown_package), report_(std::move(report)),
+        prefix_(std::move(prefix)) {}
 
   /// Handles one frame payload on the polling thread.
   void dispatch(const char* data, std::size_t size);
@@ -28,6 +31,7 @@ class PackageDispatcher {
   TopicTable& topics_;
   const bool show_unknown_package_;
   const Report report_;
+  const std::string prefix_;
   InputParser lent_;  // reused: no allocation per package beyond the decode
 };
 

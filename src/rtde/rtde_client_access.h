@@ -1,15 +1,30 @@
-// Library-side access to a client's transport (limits for tests and tools).
+// Library-side access to a client's transport (limits and paths for tests
+// and tools).
 #pragma once
 
+#include <string>
+
 #include "morv/rtde/rtde_client.h"
-#include "rtde/stream_transport.h"
+#include "rtde/transport_limits.h"
 
 namespace quor {
 namespace morv_sdk {
 
+class StreamTransport;
+class ConnectorRtdeUdp;
+
 class RtdeClientAccess {
  public:
-  static StreamTransport& transport(RtdeClient& client);
+  /// The stream transport of a TCP or Unix-domain client; null for UDP.
+  static StreamTransport* stream(RtdeClient& client);
+  /// The transport of a UDP client; null otherwise.
+  static ConnectorRtdeUdp* udp(RtdeClient& client);
+  static RtdeLimits limits(RtdeClient& client);
+  /// Call before connecting.
+  static void setLimits(RtdeClient& client, const RtdeLimits& limits);
+  /// A Unix-domain client connects to `path` instead of the controller's.
+  /// False for a client of another mode.
+  static bool setSocketPath(RtdeClient& client, const std::string& path);
 };
 
 }  // namespace morv_sdk

@@ -129,11 +129,16 @@ int StreamTransport::connectWith(const Opener& open) {
   }
   const Limits lim = limits();
   std::string failure_text;
-  {
+  std::vector<std::pair<int, std::string>> notes;
+  const auto writeNotes = [&] {
+    for (const auto& note : notes) RTDE_LOG(note.first) << note.second;
+  };
+  bool already = false;
+  try {
     // Log records wait until the lock is released (a handler may call back).
     std::lock_guard<std::mutex> serial(connect_mutex_);
     if (connected_.load()) {
-      failure_text.clear();
+      already = true;
     } else {
       uint64_t generation;
       {
@@ -141,7 +146,16 @@ int StreamTransport::connectWith(const Opener& open) {
         generation = next_generation_++;
       }
       auto link = std::make_shared<Link>(io_, generation);
-      const asio::error_code connect_error = open(link->socket, lim.connect_timeout);
+      Attempt attempt{link->socket, lim.connect_timeout, last_attempt_failed_, {}};
+      last_attempt_failed_ = true;  // until the greeting is in
+      asio::error_code connect_error;
+      try {
+        connect_error = open(attempt);
+      } catch (...) {
+        notes = std::move(attempt.notes);
+        throw;
+      }
+      notes = std::move(attempt.notes);
       if (connect_error) {
         failure_text = policy_.connect_failed + connect_error.message();
       } else {
@@ -152,6 +166,7 @@ int StreamTransport::connectWith(const Opener& open) {
         // A malformed greeting throws the JSON library's error to the caller.
         RtdeConnectInfo info = parseGreeting(link->greeting);
         link->greeting.clear();
+        last_attempt_failed_ = false;
         std::lock_guard<std::mutex> guard(state_mutex_);
         protocol_version_ = info.version;
         input_map_ = std::move(info.input);
@@ -159,16 +174,48 @@ int StreamTransport::connectWith(const Opener& open) {
         link_ = link;
         current_generation_.store(generation);
         connected_.store(true);
-        return 0;
       }
     }
+  } catch (...) {
+    writeNotes();
+    throw;
   }
-  if (failure_text.empty()) {
+  writeNotes();
+  if (already) {
     RTDE_LOG(LogWarning) << policy_.connected_already;  // another thread connected meanwhile
     return 1;
   }
+  if (failure_text.empty()) return 0;
   RTDE_LOG(LogError) << failure_text;
   return -1;
+}
+
+// Connects a socket in non-blocking mode with a deadline, then restores
+// blocking mode.
+asio::error_code StreamTransport::connectWithin(Socket& socket, const void* address, std::size_t size,
+                                                std::chrono::milliseconds timeout) {
+  asio::error_code ec;
+  socket.non_blocking(true, ec);
+  if (ec) return ec;
+  const int fd = socket.native_handle();
+  if (::connect(fd, static_cast<const sockaddr*>(address), static_cast<socklen_t>(size)) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) return asio::error_code(errno, asio::system_category());
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return asio::error::timed_out;
+      pollfd p{fd, POLLOUT, 0};
+      const int n = ::poll(&p, 1, static_cast<int>(left));
+      if (n > 0) break;
+      if (n < 0 && errno != EINTR) return asio::error_code(errno, asio::system_category());
+    }
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+    if (error != 0) return asio::error_code(error, asio::system_category());
+  }
+  socket.non_blocking(false, ec);
+  return ec;
 }
 
 asio::error_code StreamTransport::readGreeting(Link& link, std::chrono::milliseconds timeout) {
@@ -229,6 +276,7 @@ int StreamTransport::dropLink(uint64_t generation, Drop kind) {
     link = std::move(link_);
     current_generation_.store(0);
     connected_.store(false);
+    pause_requests_.fetch_add(1);
     logined_.store(false);
     if (kind == Drop::Disconnect) {
       protocol_version_ = -1;
@@ -294,6 +342,7 @@ int StreamTransport::login() {
 }
 
 int StreamTransport::logout() {
+  pause_requests_.fetch_add(1);
   logined_.store(false);
   wakePolling();
   return 0;
@@ -303,11 +352,15 @@ int StreamTransport::logout() {
 
 void StreamTransport::pollingLoop() {
   while (running_.load()) {
+    // A logout ends the period even when a login follows before this thread
+    // has noticed: that login then finds the thread back at its wait.
+    uint64_t period;
     {
       std::unique_lock<std::mutex> lock(wake_mutex_);
       // Waits also while logged in without a link: nothing to poll, no spin.
       wake_cv_.wait(lock, [this] { return !running_.load() || (logined_.load() && connected_.load()); });
       polling_started_.store(true);
+      period = pause_requests_.load();
     }
     wake_cv_.notify_all();
     if (!running_.load()) break;
@@ -316,7 +369,7 @@ void StreamTransport::pollingLoop() {
     RTDE_LOG(LogInfo) << "Start RTDE polling...";
     try {
       startPolling(link);
-      while (logined_.load() && running_.load()) {
+      while (logined_.load() && running_.load() && pause_requests_.load() == period) {
         if (io_.run_one() == 0) break;  // stopped by the destructor
       }
     } catch (const std::exception& e) {

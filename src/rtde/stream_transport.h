@@ -1,5 +1,5 @@
-// The real-time transport over a byte stream (TCP now; a Unix-domain socket
-// shares it through its own policy). One polling thread per transport runs
+// The real-time transport over a byte stream, shared by TCP and the
+// Unix-domain socket through a policy of what differs. One polling thread per transport runs
 // every read, write, timer and subscriber, and only while logged in.
 //
 // Threads and locks:
@@ -36,6 +36,7 @@
 #include "rpc/sof_frame.h"
 #include "rtde/package_dispatcher.h"
 #include "rtde/topic_table.h"
+#include "rtde/transport_limits.h"
 
 namespace quor {
 namespace morv_sdk {
@@ -69,16 +70,7 @@ class StreamTransport {
  public:
   using Socket = asio::generic::stream_protocol::socket;
 
-  /// Limits that tests shorten; the defaults are the product's.
-  struct Limits {
-    std::chrono::milliseconds greeting_timeout{10000};
-    std::chrono::milliseconds connect_timeout{10000};
-    std::chrono::milliseconds login_wait{1000};
-    std::chrono::milliseconds send_wait{100};
-    std::chrono::milliseconds ping_period{1000};
-    std::chrono::milliseconds rate_period{5000};
-    uint32_t max_frame_payload = 1u << 20;
-  };
+  using Limits = RtdeLimits;
 
   explicit StreamTransport(const StreamPolicy& policy);
   ~StreamTransport();
@@ -111,10 +103,22 @@ class StreamTransport {
   Limits limits() const;
 
  protected:
-  /// Opens and connects the socket within the timeout; returns the failure,
-  /// or throws for bad arguments and socket options that cannot be set.
-  using Opener = std::function<asio::error_code(Socket& socket, std::chrono::milliseconds timeout)>;
+  /// One connection attempt. The opener opens and connects `socket` within
+  /// `timeout` and returns the failure, or throws for bad arguments and socket
+  /// options that cannot be set. Its `notes` are logged in order once the
+  /// connect lock is released. `after_failed`: the previous attempt failed
+  /// (its socket is what this attempt replaces).
+  struct Attempt {
+    Socket& socket;
+    std::chrono::milliseconds timeout;
+    bool after_failed;
+    std::vector<std::pair<int, std::string>> notes;
+  };
+  using Opener = std::function<asio::error_code(Attempt& attempt)>;
   int connectWith(const Opener& open);
+  /// Connects in non-blocking mode with a deadline, then restores blocking mode.
+  static asio::error_code connectWithin(Socket& socket, const void* address, std::size_t size,
+                                        std::chrono::milliseconds timeout);
   asio::io_context& ioContext() { return io_; }
   LogHandler logHandler() const;
   const StreamPolicy& policy() const { return policy_; }
@@ -160,6 +164,7 @@ class StreamTransport {
   Limits limits_;
 
   std::mutex connect_mutex_;  // one connect at a time
+  bool last_attempt_failed_ = false;  // guarded by connect_mutex_
   mutable std::mutex state_mutex_;
   std::shared_ptr<Link> link_;
   uint64_t next_generation_ = 1;
@@ -175,6 +180,7 @@ class StreamTransport {
   std::atomic<bool> connected_{false};
   std::atomic<bool> logined_{false};
   std::atomic<bool> polling_started_{false};
+  std::atomic<uint64_t> pause_requests_{0};  // logouts and dropped links
 
   std::mutex send_mutex_;
   std::condition_variable send_cv_;

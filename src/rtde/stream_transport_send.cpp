@@ -3,17 +3,13 @@
 // time, and each sender's bounded wait for its own frame.
 #include <sys/socket.h>
 
-#include <nlohmann/json.hpp>
-
-#include "core/json_forms.h"
-#include "rtde/package_access.h"
 #include "rtde/package_codec.h"
 #include "rtde/stream_transport_internal.h"
+#include "rtde/topic_ops.h"
 
 namespace quor {
 namespace morv_sdk {
 
-using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 // --- topics --------------------------------------------------------------------
@@ -27,31 +23,16 @@ int StreamTransport::setTopic(bool to_server, const std::vector<std::string>& na
     RTDE_LOG(LogError) << policy_.set_topic_not_logined;
     return -1;
   }
-  const char* missing = nullptr;
+  std::map<std::string, int> items;
   {
     std::lock_guard<std::mutex> guard(state_mutex_);
-    const auto& items = to_server ? input_map_ : output_map_;
-    for (const auto& name : names) {
-      if (items.count(name) == 0) {
-        missing = name.c_str();
-        break;
-      }
-    }
+    items = to_server ? input_map_ : output_map_;
   }
-  if (missing) {
-    RTDE_LOG(LogError) << "Cannot find " << missing << " in input/output map";
-    RTDE_LOG(LogError) << "Check recipe FAILED";
-    return -1;
-  }
-  const int channel = topics_.take(to_server, chanel);
-  if (channel < 0) {
-    RTDE_LOG(LogError) << (to_server ? policy_.run_out_input : policy_.run_out_output);
-    return -2;
-  }
-  const common_interface::RtdeRecipe recipe{to_server, channel, frequency, kRecipeTrigger, names};
-  topics_.store(recipe);
-  if (publish(kRecipeChannel, [&recipe](OutputBuilder& b) { b.push(recipe); }) != 0) return -1;
-  return channel;
+  return registerTopic(
+      topics_, items, to_server, names, frequency, chanel, to_server ? policy_.run_out_input : policy_.run_out_output,
+      [this](const std::string& text) { RTDE_LOG(LogError) << text; }, [this](const common_interface::RtdeRecipe& r) {
+        return publish(kRecipeChannel, [&r](OutputBuilder& b) { b.push(r); });
+      });
 }
 
 int StreamTransport::removeTopic(bool to_server, int chanel) {
@@ -63,9 +44,9 @@ int StreamTransport::removeTopic(bool to_server, int chanel) {
     RTDE_LOG(LogError) << policy_.remove_not_logined;
     return 1;
   }
-  const common_interface::RtdeRecipe removal{to_server, chanel, 0.0, kRecipeTrigger, {}};
-  topics_.remove(to_server, chanel);
-  (void)publish(kRecipeChannel, [&removal](OutputBuilder& b) { b.push(removal); });
+  unregisterTopic(topics_, to_server, chanel, [this](const common_interface::RtdeRecipe& r) {
+    return publish(kRecipeChannel, [&r](OutputBuilder& b) { b.push(r); });
+  });
   return 0;
 }
 
@@ -85,13 +66,11 @@ int StreamTransport::publish(int chanel, const PublishCallback& callback) {
     RTDE_LOG(LogError) << policy_.publish_not_logined;
     return -1;
   }
-  json package = json::array({chanel});
   if (!callback) return -1;
-  OutputBuilder builder;
-  PackageAccess::target(builder, &package);
-  callback(builder);
-  RTDE_LOG(LogInfo) << "publish " << packageText(package);
-  return send(json::to_cbor(package)) == 0 ? 0 : -1;
+  std::string text;
+  std::vector<uint8_t> payload = buildPackage(chanel, callback, text);
+  RTDE_LOG(LogInfo) << "publish " << text;
+  return send(std::move(payload)) == 0 ? 0 : -1;
 }
 
 int StreamTransport::send(std::vector<uint8_t>&& payload) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "connected_client.h"
 #include "controller.h"
 #include "morv/core/error.h"
 #include "morv/rpc/rpc_client.h"
@@ -15,30 +16,19 @@ namespace motion_test {
 
 constexpr const char* kPrefix = "rob1.MotionControl";
 
-class MotionFixture : public testing::Test {
+class MotionFixture : public morv_test::ConnectedClient {
  protected:
   void SetUp() override {
-    client.setLogHandler([](int, const char*, int, const std::string&) {});
-    client.setRequestTimeout(5000);
-    ASSERT_EQ(client.connect("127.0.0.1", standin.port()), 0);
-    ASSERT_EQ(client.login("u", "p"), 0);
+    ConnectedClient::SetUp();
+    if (HasFatalFailure()) return;
     motion = client.getRobotInterface("rob1")->getMotionControl();
   }
 
-  morv_standin::RpcService& rpc() { return standin.rpc(); }
   morv_standin::RobotModel& robot() { return *standin.robots().front(); }
   /// Makes `method` answer `result`, whatever the request.
   void answer(const std::string& method, const nlohmann::json& result) {
     rpc().setResult(std::string(kPrefix) + "." + method, result);
   }
-  /// The "params" of the last request (null when it had none).
-  nlohmann::json lastParams() {
-    const nlohmann::json request = nlohmann::json::parse(rpc().requests().back());
-    return request.contains("params") ? request["params"] : nlohmann::json();
-  }
-
-  morv_standin::StandinController standin;
-  quor::morv_sdk::RpcClient client;
   std::shared_ptr<quor::common_interface::MotionControl> motion;
 };
 

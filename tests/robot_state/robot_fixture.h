@@ -8,20 +8,19 @@
 #include <mutex>
 #include <string>
 
+#include "connected_client.h"
 #include "controller.h"
 #include "morv/rpc/rpc_client.h"
 
 namespace robot_state_tests {
 
-class RobotFixture : public testing::Test {
+class RobotFixture : public morv_test::ConnectedClient {
  protected:
-  RobotFixture() : standin(makeInfo()) {}
+  RobotFixture() : ConnectedClient(makeInfo()) {}
 
   void SetUp() override {
-    client.setLogHandler([](int, const char*, int, const std::string&) {});
-    client.setRequestTimeout(2000);
-    ASSERT_EQ(client.connect("127.0.0.1", standin.port()), 0);
-    client.login("user", "password");
+    ConnectedClient::SetUp();
+    if (HasFatalFailure()) return;
     robot = client.getRobotInterface("rob1");
     state = robot->getRobotState();
     manage = robot->getRobotManage();
@@ -33,7 +32,6 @@ class RobotFixture : public testing::Test {
     return info;
   }
 
-  morv_standin::RpcService& rpc() { return standin.rpc(); }
   /// Runs `f` on rob1's model with its mutex held (the server's threads
   /// use the model too).
   template <typename F>
@@ -43,8 +41,6 @@ class RobotFixture : public testing::Test {
     return f(model);
   }
 
-  morv_standin::StandinController standin;
-  quor::morv_sdk::RpcClient client;
   std::shared_ptr<quor::common_interface::RobotInterface> robot;
   std::shared_ptr<quor::common_interface::RobotState> state;
   std::shared_ptr<quor::common_interface::RobotManage> manage;

@@ -1,15 +1,21 @@
-// A client against the stand-in's RTDE service on a free loopback port.
+// A client against the stand-in's RTDE service: TCP on a free loopback
+// port, a Unix-domain socket in a fresh directory, or UDP on a free port.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "log_capture.h"
 #include "morv/rtde/rtde_client.h"
+#include "rtde/connector_rtde_udp.h"
 #include "rtde/rtde_client_access.h"
+#include "rtde/stream_transport.h"
 #include "rtde_cbor.h"
 #include "rtde_service.h"
 
@@ -19,9 +25,36 @@ using quor::morv_sdk::InputParser;
 using quor::morv_sdk::OutputBuilder;
 using quor::morv_sdk::RtdeClient;
 using quor::morv_sdk::RtdeClientAccess;
+using quor::morv_sdk::RtdeLimits;
 using quor::morv_sdk::StreamTransport;
 using quor::standin::RtdeService;
 using Ms = std::chrono::milliseconds;
+
+enum class Kind { Tcp, Uds, Udp };
+
+/// What each transport calls itself in its texts.
+struct Texts {
+  const char* source;
+  const char* client;      ///< "RTDE client", "RTDE Uds client", "RTDE UDP client"
+  const char* errors;      ///< prefix of parse and type errors
+  const char* run_out;     ///< "setTopic: Run out of Output chanels." or "channels."
+  bool package_in_unknown; ///< "Cannot find chanel N" followed by the package
+};
+
+inline Texts textsOf(Kind kind) {
+  switch (kind) {
+    case Kind::Tcp: return {"connector_rtde_tcp", "RTDE client", "RTDE ", "setTopic: Run out of Output chanels.", true};
+    case Kind::Uds:
+      return {"connector_rtde_uds", "RTDE Uds client", "RTDE ", "setTopic: Run out of Output channels.", false};
+    case Kind::Udp:
+      return {"connector_rtde_udp", "RTDE UDP client", "RTDE UDP ", "setTopic: Run out of Output channels.", false};
+  }
+  return {};
+}
+
+inline std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
+  return info.param == Kind::Tcp ? "Tcp" : info.param == Kind::Uds ? "Uds" : "Udp";
+}
 
 inline const std::vector<std::string>& legacyItems() {
   static const std::vector<std::string> items = {
@@ -30,16 +63,34 @@ inline const std::vector<std::string>& legacyItems() {
   return items;
 }
 
-class RtdeFixture : public ::testing::Test {
+/// Declare it after the locals that a subscriber uses: it destroys the
+/// client, joining its polling thread, before those locals go.
+struct ClientStopper {
+  std::unique_ptr<quor::morv_sdk::RtdeClient>& client;
+  ~ClientStopper() { client.reset(); }
+};
+
+class RtdeHarness : public ::testing::Test {
  protected:
+  explicit RtdeHarness(Kind k) : kind(k), texts(textsOf(k)) {}
+
   void SetUp() override {
-    service.start();
-    client = std::make_unique<RtdeClient>();
-    client->setLogHandler(log.handler());
-    client->setEventHandler(log.eventHandler());
+    switch (kind) {
+      case Kind::Tcp: service.start(); break;
+      case Kind::Uds: {
+        char dir[] = "/tmp/rtde-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        directory = dir;
+        socket_path = directory + "/rtde.socket";
+        service.startUnix(socket_path);
+        break;
+      }
+      case Kind::Udp: service.startUdp(); break;
+    }
+    client = makeClient();
     // Generous waits, so that a loaded machine does not fail a test; the
     // tests of the time-outs themselves set them short.
-    limits([](StreamTransport::Limits& l) {
+    limits([](RtdeLimits& l) {
       l.send_wait = Ms(3000);
       l.login_wait = Ms(5000);
     });
@@ -47,15 +98,25 @@ class RtdeFixture : public ::testing::Test {
   void TearDown() override {
     client.reset();
     service.stop();
+    if (!directory.empty()) ::rmdir(directory.c_str());
   }
-  StreamTransport& transport() { return RtdeClientAccess::transport(*client); }
-  void limits(const std::function<void(StreamTransport::Limits&)>& change) {
-    auto l = transport().limits();
+  std::unique_ptr<RtdeClient> makeClient() {
+    auto c = std::make_unique<RtdeClient>(kind == Kind::Tcp ? 0 : kind == Kind::Uds ? 1 : 7);
+    if (kind == Kind::Uds) RtdeClientAccess::setSocketPath(*c, socket_path);
+    c->setLogHandler(log.handler());
+    c->setEventHandler(log.eventHandler());
+    return c;
+  }
+  bool stream() const { return kind != Kind::Udp; }
+  StreamTransport& transport() { return *RtdeClientAccess::stream(*client); }
+  void limits(const std::function<void(RtdeLimits&)>& change) {
+    auto l = RtdeClientAccess::limits(*client);
     change(l);
-    transport().setLimits(l);
+    RtdeClientAccess::setLimits(*client, l);
   }
+  int connect() { return client->connect("127.0.0.1", service.port()); }
   void connectAndLogin() {
-    ASSERT_EQ(client->connect("127.0.0.1", service.port()), 0);
+    ASSERT_EQ(connect(), 0);
     ASSERT_EQ(client->login("user", "secret"), 0);
   }
   /// Subscribes to `channel`, counting packages and keeping the last double.
@@ -68,12 +129,49 @@ class RtdeFixture : public ::testing::Test {
   bool waitReceived(int n, Ms timeout = Ms(5000)) {
     return service.waitFor([&] { return received.load() >= n; }, timeout);
   }
+  /// The transport's own text: its client name followed by `rest`.
+  std::string said(const std::string& rest) const { return std::string(texts.client) + rest; }
 
+  const Kind kind;
+  const Texts texts;
+  std::string directory;
+  std::string socket_path;
   RtdeService service;
   LogCapture log;
   std::atomic<int> received{0};
   std::atomic<double> last_double{0};
   std::unique_ptr<RtdeClient> client;
+};
+
+/// TCP only.
+class RtdeFixture : public RtdeHarness {
+ protected:
+  RtdeFixture() : RtdeHarness(Kind::Tcp) {}
+};
+
+/// Every transport.
+class RtdeEach : public RtdeHarness, public ::testing::WithParamInterface<Kind> {
+ protected:
+  RtdeEach() : RtdeHarness(GetParam()) {}
+};
+
+/// The stream transports (TCP and Unix-domain).
+class RtdeStream : public RtdeHarness, public ::testing::WithParamInterface<Kind> {
+ protected:
+  RtdeStream() : RtdeHarness(GetParam()) {}
+};
+
+/// Unix-domain only.
+class RtdeUds : public RtdeHarness {
+ protected:
+  RtdeUds() : RtdeHarness(Kind::Uds) {}
+};
+
+/// UDP only.
+class RtdeUdp : public RtdeHarness {
+ protected:
+  RtdeUdp() : RtdeHarness(Kind::Udp) {}
+  quor::morv_sdk::ConnectorRtdeUdp& udp() { return *RtdeClientAccess::udp(*client); }
 };
 
 }  // namespace rtde_test

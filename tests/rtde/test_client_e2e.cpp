@@ -6,24 +6,25 @@
 using namespace rtde_test;
 using nlohmann::json;
 
-TEST_F(RtdeFixture, ConnectReadsTheGreetingAndLoginStartsPolling) {
+TEST_P(RtdeEach, ConnectReadsTheGreetingAndLoginStartsPolling) {
   EXPECT_EQ(client->login("u", "p"), -1);
   EXPECT_TRUE(log.records().empty());
   EXPECT_EQ(client->getProtocolVersion(), -1);
-  ASSERT_EQ(client->connect("127.0.0.1", service.port()), 0);
-  EXPECT_TRUE(client->hasConnected());
+  ASSERT_EQ(connect(), 0);
+  EXPECT_EQ(client->hasConnected(), stream());
   EXPECT_EQ(client->getProtocolVersion(), 1);
   EXPECT_EQ(client->getInputMaps(), RtdeService::defaultInputItems());
   EXPECT_EQ(client->getOutputMaps(), RtdeService::defaultOutputItems());
   client->setLogHandler(nullptr);  // an empty handler keeps the one in place
-  EXPECT_EQ(client->connect("127.0.0.1", service.port()), 1);
-  EXPECT_EQ(log.count("RTDE client already connected"), 1);
+  // A stream link is up already; UDP asks again from a new socket.
+  EXPECT_EQ(connect(), stream() ? 1 : 0);
+  EXPECT_EQ(log.count("RTDE client already connected"), stream() ? 1 : 0);
   EXPECT_FALSE(client->hasLogined());
   ASSERT_EQ(client->login("u", "p"), 0);
   EXPECT_TRUE(client->hasLogined());
-  EXPECT_EQ(log.count("RTDE client login succeed."), 1);
+  EXPECT_EQ(log.count(said(" login succeed.")), 1);
   EXPECT_TRUE(log.waitLog("Start RTDE polling..."));
-  EXPECT_EQ(log.records().front().file, "connector_rtde_tcp");
+  for (const auto& r : log.records()) EXPECT_EQ(r.file, texts.source) << r.text;
 }
 
 TEST_F(RtdeFixture, ConnectFailuresReturnOrRaise) {
@@ -65,7 +66,7 @@ TEST_F(RtdeFixture, GreetingsThatAreMissingOrMalformed) {
   EXPECT_EQ(client->connect("127.0.0.1", service.port()), 0);
 }
 
-TEST_F(RtdeFixture, BytesRightAfterTheGreetingAreTheFirstFrames) {
+TEST_P(RtdeEach, BytesRightAfterTheGreetingAreTheFirstFrames) {
   service.setAfterGreeting(RtdeService::frame(quor::standin::encodeCbor(json::array({5, 2.5}))));
   countOn(5);
   connectAndLogin();
@@ -73,7 +74,7 @@ TEST_F(RtdeFixture, BytesRightAfterTheGreetingAreTheFirstFrames) {
   EXPECT_EQ(last_double.load(), 2.5);
 }
 
-TEST_F(RtdeFixture, SetTopicSendsTheExactRegistration) {
+TEST_P(RtdeEach, SetTopicSendsTheExactRegistration) {
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_actual_q", "R1_target_q"}, 50.0, 3), 3);
   ASSERT_TRUE(service.waitFor([&] { return service.framePayloads().size() == 1; }, Ms(2000)));
@@ -97,11 +98,11 @@ TEST_F(RtdeFixture, SetTopicSendsTheExactRegistration) {
   EXPECT_EQ(client->getRegisteredOutputRecipe().size(), 2u);
 }
 
-TEST_F(RtdeFixture, HundredTopicsExhaustOneDirectionOnly) {
+TEST_P(RtdeEach, HundredTopicsExhaustOneDirectionOnly) {
   connectAndLogin();
   for (int i = 0; i < 100; ++i) ASSERT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 100), i);
   EXPECT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 0), -2);
-  EXPECT_EQ(log.count("setTopic: Run out of Output chanels."), 1);
+  EXPECT_EQ(log.count(texts.run_out), 1);
   EXPECT_EQ(client->removeTopic(false, 100), 0);  // the recipe channel is never freed
   EXPECT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 100), -2);
   EXPECT_EQ(client->setTopic(true, {"input_int_register_0"}, 1.0, 0), 0);
@@ -109,10 +110,11 @@ TEST_F(RtdeFixture, HundredTopicsExhaustOneDirectionOnly) {
   EXPECT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 0), 42);
 }
 
-TEST_F(RtdeFixture, SubscriberReceivesStreamedLegacyPackages) {
+TEST_P(RtdeEach, SubscriberReceivesStreamedLegacyPackages) {
   connectAndLogin();
   std::atomic<int> packages{0};
   std::atomic<bool> well_formed{true};
+  ClientStopper stopper{client};
   const int channel = client->setTopic(false, legacyItems(), 500.0, 0);
   ASSERT_EQ(channel, 0);
   client->subscribe(channel, [&](InputParser& p) {
@@ -123,10 +125,10 @@ TEST_F(RtdeFixture, SubscriberReceivesStreamedLegacyPackages) {
   });
   ASSERT_TRUE(service.waitFor([&] { return packages.load() >= 20; }, Ms(5000)));
   EXPECT_TRUE(well_formed.load());
-  EXPECT_EQ(log.count("RTDE type_error"), 0);
+  EXPECT_EQ(log.count(std::string(texts.errors) + "type_error"), 0);
 }
 
-TEST_F(RtdeFixture, PublishWritesTheExactFrame) {
+TEST_P(RtdeEach, PublishWritesTheExactFrame) {
   connectAndLogin();
   ASSERT_EQ(client->setTopic(true, {"input_double_register_0"}, 0.0, 5), 5);
   EXPECT_EQ(client->publish(5, [](OutputBuilder& b) { b.push(1.5); }), 0);
@@ -141,11 +143,11 @@ TEST_F(RtdeFixture, PublishWritesTheExactFrame) {
   EXPECT_THROW(client->publish(5, [](OutputBuilder&) { throw std::runtime_error("no"); }), std::runtime_error);
   client->logout();
   EXPECT_EQ(client->publish(5, [](OutputBuilder& b) { b.push(1); }), -1);
-  EXPECT_EQ(log.count("publish: RTDE client has not logined"), 1);
+  EXPECT_EQ(log.count("publish: " + said(" has not logined")), 1);
   EXPECT_EQ(service.inputPackages().size(), 1u);
 }
 
-TEST_F(RtdeFixture, RemoveTopicDropsTheSubscription) {
+TEST_P(RtdeEach, RemoveTopicDropsTheSubscription) {
   EXPECT_EQ(client->removeTopic(false, 0), 1);
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 2), 2);
@@ -154,7 +156,8 @@ TEST_F(RtdeFixture, RemoveTopicDropsTheSubscription) {
   EXPECT_EQ(client->removeTopic(false, 2), 0);
   ASSERT_TRUE(service.waitFor([&] { return service.topics().empty(); }, Ms(2000)));
   service.sendPackage(json::array({2, 1.0}));
-  EXPECT_TRUE(log.waitLog("Cannot find chanel 2: \"[2,1.0]\""));
+  EXPECT_TRUE(log.waitLog("Cannot find chanel 2"));
+  EXPECT_EQ(log.first("Cannot find chanel 2"), texts.package_in_unknown ? "Cannot find chanel 2: \"[2,1.0]\"" : "Cannot find chanel 2");
   EXPECT_TRUE(client->getRegisteredOutputRecipe().empty());
 }
 
@@ -180,30 +183,45 @@ TEST_F(RtdeFixture, RateWarningForASlowTopicButNotForMessages) {
   EXPECT_EQ(log.count("The chanel 1 "), 0);
 }
 
-TEST_F(RtdeFixture, LogoutKeepsTheLinkAndASecondLoginTimesOut) {
+TEST_P(RtdeEach, LogoutKeepsTheLinkAndASecondLoginTimesOut) {
   limits([](StreamTransport::Limits& l) { l.login_wait = Ms(100); });
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
   countOn(0);
   EXPECT_EQ(client->login("u", "p"), -1);
-  EXPECT_EQ(log.count("RTDE client login TIMEOUT: "), 1);
+  EXPECT_EQ(log.count(said(" login TIMEOUT: ")), 1);
   ASSERT_TRUE(waitReceived(2));
   EXPECT_EQ(client->logout(), 0);
-  EXPECT_TRUE(log.waitLog("Pause RTDE polling..."));
-  EXPECT_TRUE(client->hasConnected());
+  EXPECT_TRUE(log.waitLog("Pause RTDE polling..."));  // at once, also without timers
+  EXPECT_EQ(client->hasConnected(), stream());
   const int before = received.load();
   ASSERT_EQ(client->login("u", "p"), 0);
   EXPECT_TRUE(waitReceived(before + 2));
 }
 
-TEST_F(RtdeFixture, DisconnectForgetsEverythingAndReportsEventOne) {
+TEST_P(RtdeEach, LoginRightAfterLogoutSucceeds) {
+  // The polling thread may not have paused yet; the login must not take it
+  // for a second login while polling.
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 500.0, 0), 0);
+  countOn(0);
+  for (int i = 0; i < 20; ++i) {
+    client->logout();
+    ASSERT_EQ(client->login("u", "p"), 0) << i;
+  }
+  const int before = received.load();
+  EXPECT_TRUE(waitReceived(before + 2));
+  EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
+}
+
+TEST_P(RtdeStream, DisconnectForgetsEverythingAndReportsEventOne) {
   EXPECT_EQ(client->disconnect(), 0);
   EXPECT_EQ(log.events(), 0);
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 10.0, 4), 4);
   EXPECT_EQ(client->disconnect(), 0);
   EXPECT_EQ(log.events(), 1);
-  EXPECT_EQ(log.count("RTDE client disconnected."), 1);
+  EXPECT_EQ(log.count(said(" disconnected.")), 1);
   EXPECT_TRUE(client->getInputMaps().empty());
   EXPECT_EQ(client->getProtocolVersion(), -1);
   EXPECT_TRUE(client->getRegisteredOutputRecipe().empty());
@@ -216,7 +234,7 @@ TEST_F(RtdeFixture, DisconnectForgetsEverythingAndReportsEventOne) {
   EXPECT_EQ(log.events(), 2);
 }
 
-TEST_F(RtdeFixture, PeerCloseOrResetEndsTheLinkWithoutSpinning) {
+TEST_P(RtdeStream, PeerCloseOrResetEndsTheLinkWithoutSpinning) {
   for (const bool reset : {false, true}) {
     connectAndLogin();
     const int events = log.events();
@@ -231,11 +249,23 @@ TEST_F(RtdeFixture, PeerCloseOrResetEndsTheLinkWithoutSpinning) {
   }
 }
 
-TEST(RtdeClientModes, OnlyTcpIsAvailable) {
-  EXPECT_NO_THROW(RtdeClient());
-  EXPECT_THROW(RtdeClient(1), std::invalid_argument);
-  EXPECT_THROW(RtdeClient(7), std::invalid_argument);
-  RtdeClient client;
-  EXPECT_EQ(client.subscribe(3, [](InputParser&) {}), 0);  // also while not connected
-  EXPECT_FALSE(client.hasConnected1([](bool) {}));
+TEST(RtdeClientModes, ModeChoosesTheTransport) {
+  for (const int mode : {0, 1}) {
+    RtdeClient client(mode);
+    EXPECT_NE(RtdeClientAccess::stream(client), nullptr) << mode;
+    EXPECT_EQ(client.subscribe(3, [](InputParser&) {}), 0);  // also while not connected
+    EXPECT_FALSE(client.hasConnected1([](bool) {}));
+    EXPECT_EQ(client.disconnect(), 0);
+  }
+  for (const int mode : {7, -1, 2}) {
+    RtdeClient client(mode);
+    EXPECT_NE(RtdeClientAccess::udp(client), nullptr) << mode;
+    EXPECT_FALSE(client.hasConnected());
+    EXPECT_FALSE(client.hasConnected1([](bool) {}));
+    EXPECT_EQ(client.disconnect(), -1);
+    EXPECT_EQ(client.login("u", "p"), -1);  // no socket yet
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, RtdeEach, ::testing::Values(Kind::Tcp, Kind::Uds, Kind::Udp), kindName);
+INSTANTIATE_TEST_SUITE_P(Streams, RtdeStream, ::testing::Values(Kind::Tcp, Kind::Uds), kindName);

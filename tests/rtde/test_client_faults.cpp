@@ -13,19 +13,21 @@ namespace {
 constexpr int kChannel = 9;
 }
 
-TEST_F(RtdeFixture, BadPackagesAreLoggedAndDroppedAndTheLinkGoesOn) {
+TEST_P(RtdeEach, BadPackagesAreLoggedAndDroppedAndTheLinkGoesOn) {
+  const std::string e = texts.errors;
+  const std::string unknown = texts.package_in_unknown ? ": \"[42,\"\xEF\xBF\xBD\"]\"" : "";
   const struct {
     Fault fault;
-    const char* log;  // empty: delivered as a package
+    std::string log;  // empty: delivered as a package
   } cases[] = {
-      {Fault::Garbage, nullptr},
-      {Fault::BadCbor, "RTDE parse_error: "},
-      {Fault::CborTag, "RTDE parse_error: "},
-      {Fault::HugeArray, "RTDE parse_error: "},
-      {Fault::DeepNesting, "RTDE parse_error: package nested deeper than 32 levels"},
-      {Fault::EmptyArray, "RTDE type_error: [json.exception.type_error.302] type must be number, but is null"},
+      {Fault::Garbage, "-"},
+      {Fault::BadCbor, e + "parse_error: "},
+      {Fault::CborTag, e + "parse_error: "},
+      {Fault::HugeArray, e + "parse_error: "},
+      {Fault::DeepNesting, e + "parse_error: package nested deeper than 32 levels"},
+      {Fault::EmptyArray, e + "type_error: [json.exception.type_error.302] type must be number, but is null"},
       {Fault::NonArray, "Json str is not array: \"{\"a\":1}\""},
-      {Fault::InvalidUtf8, "Cannot find chanel 42: \"[42,\"\xEF\xBF\xBD\"]\""},
+      {Fault::InvalidUtf8, "Cannot find chanel 42" + unknown},
       {Fault::JsonText, ""},
       {Fault::Width1, ""},
   };
@@ -33,9 +35,9 @@ TEST_F(RtdeFixture, BadPackagesAreLoggedAndDroppedAndTheLinkGoesOn) {
   countOn(kChannel);
   int expected = 0;
   for (const auto& c : cases) {
-    const bool delivered = c.log && !*c.log;
+    const bool delivered = c.log.empty();
     service.sendFault(c.fault, c.fault == Fault::InvalidUtf8 ? 42 : kChannel);
-    if (c.log && *c.log) {
+    if (!delivered && c.log != "-") {
       EXPECT_TRUE(log.waitLog(c.log)) << static_cast<int>(c.fault);
     }
     expected += delivered ? 2 : 1;
@@ -44,14 +46,15 @@ TEST_F(RtdeFixture, BadPackagesAreLoggedAndDroppedAndTheLinkGoesOn) {
     EXPECT_EQ(received.load(), expected) << static_cast<int>(c.fault);
   }
   EXPECT_GE(log.count("len: "), 5);  // the dump lines
-  EXPECT_TRUE(client->hasConnected());
+  EXPECT_EQ(log.count("Cannot find chanel 42"), 1);
+  EXPECT_EQ(client->hasConnected(), stream());
   EXPECT_EQ(log.events(), 0);
 }
 
-TEST_F(RtdeFixture, FloatsOutOfIntegerRangeTakeTheTypeErrorPath) {
+TEST_P(RtdeEach, FloatsOutOfIntegerRangeTakeTheTypeErrorPath) {
   connectAndLogin();
   service.sendPackage(json::array({1e300, 1}));
-  EXPECT_TRUE(log.waitLog("RTDE type_error: "));
+  EXPECT_TRUE(log.waitLog(std::string(texts.errors) + "type_error: "));
   client->subscribe(kChannel, [this](InputParser& p) {
     received.fetch_add(1);
     p.popInt32();
@@ -59,10 +62,10 @@ TEST_F(RtdeFixture, FloatsOutOfIntegerRangeTakeTheTypeErrorPath) {
   service.sendPackage(json::array({kChannel, 1e30}));
   service.sendPackage(json::array({kChannel, 5}));
   ASSERT_TRUE(waitReceived(2));
-  EXPECT_EQ(log.count("RTDE type_error: "), 2);
+  EXPECT_EQ(log.count(std::string(texts.errors) + "type_error: "), 2);
 }
 
-TEST_F(RtdeFixture, AnOverlongFrameClosesTheLink) {
+TEST_P(RtdeStream, AnOverlongFrameClosesTheLink) {
   connectAndLogin();
   service.sendFault(Fault::OversizeLength);
   ASSERT_TRUE(log.waitEvents(1));
@@ -70,7 +73,7 @@ TEST_F(RtdeFixture, AnOverlongFrameClosesTheLink) {
   EXPECT_FALSE(client->hasConnected());
 }
 
-TEST_F(RtdeFixture, SubscriberExceptionsAreLoggedAndReceptionGoesOn) {
+TEST_P(RtdeEach, SubscriberExceptionsAreLoggedAndReceptionGoesOn) {
   connectAndLogin();
   client->subscribe(kChannel, [this](InputParser& p) {
     const int n = received.fetch_add(1);
@@ -84,15 +87,16 @@ TEST_F(RtdeFixture, SubscriberExceptionsAreLoggedAndReceptionGoesOn) {
   service.sendPackage(json::array({kChannel, 4}));
   ASSERT_TRUE(waitReceived(4));
   EXPECT_EQ(log.count("RTDE subscriber failed: boom"), 1);
-  EXPECT_EQ(log.count("RTDE type_error: [json.exception.type_error.302] type must be array, but is string"), 1);
+  EXPECT_EQ(log.count(std::string(texts.errors) + "type_error: [json.exception.type_error.302] type must be array, but is string"), 1);
   EXPECT_EQ(log.count("RTDE package failed: [json.exception.out_of_range.403]"), 1);
 }
 
-TEST_F(RtdeFixture, PublishFromASubscriberTimesOutAndIsNotSent) {
+TEST_P(RtdeStream, PublishFromASubscriberTimesOutAndIsNotSent) {
   limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });
   connectAndLogin();
   ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
   std::atomic<int> result{0};
+  ClientStopper stopper{client};
   client->subscribe(kChannel, [&](InputParser&) {
     result.store(client->publish(1, [](OutputBuilder& b) { b.push(77); }));
     received.fetch_add(1);
@@ -109,7 +113,7 @@ TEST_F(RtdeFixture, PublishFromASubscriberTimesOutAndIsNotSent) {
   EXPECT_EQ(service.inputPackages()[0], json::array({1, 78}));
 }
 
-TEST_F(RtdeFixture, SubscriberMayChangeTopicsAndDisconnect) {
+TEST_P(RtdeStream, SubscriberMayChangeTopicsAndDisconnect) {
   limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });  // the removal cannot go from here
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
@@ -126,7 +130,7 @@ TEST_F(RtdeFixture, SubscriberMayChangeTopicsAndDisconnect) {
   EXPECT_EQ(received.load(), 3);
 }
 
-TEST_F(RtdeFixture, FourThreadsPublishWhileASubscriberRuns) {
+TEST_P(RtdeEach, FourThreadsPublishWhileASubscriberRuns) {
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, legacyItems(), 1000.0, 0), 0);
   client->subscribe(0, [this](InputParser& p) {
@@ -154,7 +158,7 @@ TEST_F(RtdeFixture, FourThreadsPublishWhileASubscriberRuns) {
   EXPECT_GT(received.load(), 0);
 }
 
-TEST_F(RtdeFixture, AStalledPeerNeverHangsPublish) {
+TEST_P(RtdeStream, AStalledPeerNeverHangsPublish) {
   limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });
   connectAndLogin();
   ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);

@@ -36,37 +36,45 @@ class RtdeClientAccess;
 
 class RtdeClient {
  public:
-  /// Mode 0: TCP. [Throws] std::invalid_argument for the Unix-domain (1) and
-  /// UDP (other) modes, which this build does not provide yet.
+  /// Mode 0: TCP; 1: the controller's Unix-domain socket
+  /// "/run/quor/rtde.socket"; any other: UDP. The mode never changes.
   explicit RtdeClient(int mode = 0);
-  /// [Blocking] Ends the login, disconnects (event 1 on a live link) and
-  /// joins the polling thread.
+  /// [Blocking] Ends the login, disconnects (TCP and Unix-domain: event 1 on
+  /// a live link) and joins the polling thread.
   ~RtdeClient();
   RtdeClient(const RtdeClient&) = delete;
   RtdeClient& operator=(const RtdeClient&) = delete;
 
   /// A non-empty handler replaces the current one; an empty one is ignored.
   void setLogHandler(LogHandler handler);
-  /// [Blocking, at most 10 s to connect plus 10 s for the greeting] 0
-  /// connected, 1 already connected, -1 failure (logged). [Throws]
-  /// asio::system_error (a std::system_error) for a host that is not a
-  /// numeric IPv4 address; the JSON library's parse or type error (a
-  /// std::exception) for a malformed greeting.
+  /// [Blocking, at most 10 s to connect plus 10 s for the greeting]
+  /// TCP and Unix-domain: 0 connected, 1 already connected, -1 failure
+  /// (logged). [Throws] the JSON library's parse or type error (a
+  /// std::exception) for a malformed greeting; TCP also asio::system_error
+  /// (a std::system_error) for a host that is not a numeric IPv4 address.
+  /// The Unix-domain client ignores host and port.
+  /// UDP: asks host:port for the greeting from a new socket; 0, and every
+  /// failure raised (std::system_error for the address, the socket, no
+  /// answer within 10 s; the JSON library's errors for a bad answer). May be
+  /// called while logged in: reception moves to the new socket.
   int connect(const std::string& host, int port);
   /// [Non-blocking] Probes the link without taking data; a closed link is
-  /// dropped and reported with event 1.
+  /// dropped and reported with event 1. Always false for UDP.
   bool hasConnected() const;
-  /// Stores `callback` (never called) and returns hasConnected().
+  /// Stores `callback` (never called) and returns hasConnected(). UDP:
+  /// drops it and returns false.
   bool hasConnected1(ConnectionCallback callback);
   /// [Blocking, at most 1 s] Starts polling. Sends nothing and checks no
   /// credentials: `user` and `password` are not used. 0, or -1 when not
   /// connected or polling did not start in time (also when already polling).
   int login(const std::string& user, const std::string& password);
   bool hasLogined();
-  /// Pauses polling; the link and the topics stay. Returns 0.
+  /// Pauses polling (promptly, on every transport); the link and the topics
+  /// stay. Returns 0.
   int logout();
   /// Closes the link, forgets greeting, topics and subscriptions, reports
-  /// event 1. 0 (also when not connected), -1 when the close failed.
+  /// event 1. 0 (also when not connected), -1 when the close failed. UDP:
+  /// -1, nothing done (a UDP client keeps its topics across connects).
   int disconnect();
   /// The greeting's version; -1 before a greeting and after disconnect().
   int getProtocolVersion();
@@ -89,6 +97,8 @@ class RtdeClient {
   /// thread and sends it. 0 when written; -1 when not sent (not connected or
   /// logged in, empty callback, time-out, write error, package over 65,535
   /// bytes). A callback's exception passes through and nothing is sent.
+  /// UDP sends the datagram on this thread, so a publish from a subscriber
+  /// works there; on the stream transports it times out with -1.
   int publish(int chanel, PublishCallback callback);
   /// Replaces the handler (an empty one removes it). Returns 0.
   int setEventHandler(EventHandler handler);

@@ -1,0 +1,204 @@
+// What is the UDP transport's own: the greeting request and its answer, no
+// connection operations, datagrams that split and merge frames, strangers
+// ignored, receive failures that rest instead of spinning, reconnecting
+// while logged in.
+#include <thread>
+
+#include "rtde_fixture.h"
+
+using namespace rtde_test;
+using nlohmann::json;
+using quor::standin::encodeCbor;
+
+namespace {
+std::string packageFrame(const json& package) { return RtdeService::frame(encodeCbor(package)); }
+}  // namespace
+
+TEST_F(RtdeUdp, GreetingIsAskedForAndTheClientHasNoConnection) {
+  service.setGreeting(RtdeService::Greeting::ForeignFirst);  // a stranger answers first: ignored
+  ASSERT_EQ(connect(), 0);
+  EXPECT_EQ(service.greetingRequests(), 1);  // exactly "__getInputOutputMap", once
+  EXPECT_EQ(client->getProtocolVersion(), 1);
+  EXPECT_EQ(client->getOutputMaps(), RtdeService::defaultOutputItems());
+  EXPECT_FALSE(client->hasConnected());
+  EXPECT_FALSE(client->hasConnected1([](bool) {}));
+  EXPECT_EQ(client->disconnect(), -1);
+  EXPECT_TRUE(log.records().empty());  // connect logs nothing
+  ASSERT_EQ(client->login("u", "p"), 0);
+  EXPECT_EQ(client->disconnect(), -1);
+  EXPECT_EQ(client->getProtocolVersion(), 1);
+  EXPECT_EQ(log.events(), 0);
+}
+
+TEST_F(RtdeUdp, EveryConnectFailureIsRaised) {
+  limits([](RtdeLimits& l) { l.greeting_timeout = Ms(100); });
+  const auto code = [&](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::system_error& e) {
+      return e.code();
+    }
+    return std::error_code();
+  };
+  service.setGreeting(RtdeService::Greeting::Missing);
+  EXPECT_EQ(code([&] { connect(); }), asio::error::timed_out);  // no wait without a bound
+  EXPECT_NE(code([&] { client->connect("localhost", service.port()); }), std::error_code());
+  EXPECT_NE(code([&] { client->connect("127.0.0.1", 70000); }), std::error_code());
+  EXPECT_NE(code([&] { client->connect("::1", service.port()); }), std::error_code());  // an IPv4 socket
+  service.setGreeting(RtdeService::Greeting::Spaced);  // cut at the blank
+  EXPECT_THROW(connect(), json::parse_error);
+  service.setGreeting(RtdeService::Greeting::NoProtocol);
+  EXPECT_THROW(connect(), json::type_error);
+  // An answer over 32,768 bytes is refused, not cut.
+  std::map<std::string, int> many;
+  for (int i = 0; i < 2000; ++i) many["output_item_number_" + std::to_string(i)] = i;
+  service.setItems(RtdeService::defaultInputItems(), many);
+  service.setGreeting(RtdeService::Greeting::Normal);
+  EXPECT_EQ(code([&] { connect(); }), asio::error::message_size);
+  EXPECT_TRUE(log.records().empty());
+}
+
+TEST_F(RtdeUdp, TextsBeforeLogin) {
+  ASSERT_EQ(connect(), 0);
+  EXPECT_EQ(client->setTopic(false, {"R1_actual_q"}, 10.0, 0), -1);
+  EXPECT_EQ(log.count("setTopic: RTDE UDP client has not logined"), 1);
+  EXPECT_EQ(client->removeTopic(false, 0), 1);
+  EXPECT_EQ(log.count("RTDE UDP client has not logined"), 1);
+  EXPECT_EQ(client->publish(0, [](OutputBuilder& b) { b.push(1); }), -1);
+  EXPECT_EQ(log.count("publish: RTDE UDP client has not logined"), 1);
+}
+
+TEST_F(RtdeUdp, FramesSpanAndShareDatagramsAndLongDatagramsArriveWhole) {
+  connectAndLogin();
+  std::vector<double> values;
+  std::mutex values_mutex;
+  ClientStopper stopper{client};
+  client->subscribe(3, [&](InputParser& p) {
+    std::lock_guard<std::mutex> guard(values_mutex);
+    values.push_back(p.popDouble());
+    received.fetch_add(1);
+  });
+  client->subscribe(5, [&](InputParser& p) {
+    std::lock_guard<std::mutex> guard(values_mutex);
+    values.push_back(-static_cast<double>(p.popVectorDouble().size()));
+    received.fetch_add(1);
+  });
+  const std::string first = packageFrame(json::array({3, 1.0}));
+  service.sendRaw(first.substr(0, 5));
+  std::this_thread::sleep_for(Ms(30));
+  EXPECT_EQ(received.load(), 0);
+  service.sendRaw(first.substr(5));
+  ASSERT_TRUE(waitReceived(1));
+  service.sendRaw(packageFrame(json::array({3, 2.0})) + packageFrame(json::array({3, 3.0})));
+  ASSERT_TRUE(waitReceived(3));
+  // 400 doubles: one datagram of about 3.6 kB, read whole.
+  service.sendPackage(json::array({5, std::vector<double>(400, 0.5)}));
+  service.sendPackage(json::array({3, 4.0}));
+  ASSERT_TRUE(waitReceived(5));
+  std::lock_guard<std::mutex> guard(values_mutex);
+  EXPECT_EQ(values, (std::vector<double>{1.0, 2.0, 3.0, -400.0, 4.0}));
+  EXPECT_EQ(log.count("RTDE UDP "), 1);  // the login record only
+}
+
+TEST_F(RtdeUdp, StrangersAreIgnoredAndReceptionGoesOn) {
+  connectAndLogin();
+  countOn(4);
+  const std::string frame = packageFrame(json::array({4, 9.0}));
+  service.sendRawFromOther(frame);
+  service.sendRawFromOther(frame.substr(0, 6));  // half a frame: must not join the next
+  service.sendPackage(json::array({4, 1.0}));
+  service.sendPackage(json::array({4, 2.0}));
+  ASSERT_TRUE(waitReceived(2));
+  std::this_thread::sleep_for(Ms(20));
+  EXPECT_EQ(received.load(), 2);
+  EXPECT_EQ(last_double.load(), 2.0);
+}
+
+TEST_F(RtdeUdp, ReceiveFailuresRestInsteadOfSpinning) {
+  limits([](RtdeLimits& l) { l.retry_pause = Ms(300); });
+  connectAndLogin();
+  countOn(2);
+  RtdeClientAccess::udp(*client)->failReceives(4, asio::error::connection_refused);
+  for (int i = 0; i < 4; ++i) service.sendPackage(json::array({2, 1.0}));
+  ASSERT_TRUE(log.waitLog("RTDE UDP client recv retry fail\n"));
+  EXPECT_EQ(log.count("RTDE UDP client recv package failed: "), 4);
+  EXPECT_EQ(log.count("Data: "), 4);
+  // Resting: nothing more is logged and nothing received meanwhile.
+  const auto records = log.records().size();
+  service.sendPackage(json::array({2, 5.0}));
+  std::this_thread::sleep_for(Ms(100));
+  EXPECT_EQ(log.records().size(), records);
+  EXPECT_EQ(received.load(), 0);
+  // Then it receives again; nothing was closed and no event reported.
+  ASSERT_TRUE(waitReceived(1));
+  EXPECT_EQ(last_double.load(), 5.0);
+  EXPECT_TRUE(client->hasLogined());
+  EXPECT_EQ(log.events(), 0);
+}
+
+TEST_F(RtdeUdp, ConnectWhileLoggedInMovesReceptionToTheNewSocket) {
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  countOn(0);
+  ASSERT_TRUE(waitReceived(3));
+  ASSERT_EQ(connect(), 0);  // the service now streams nothing: it saw a new client
+  EXPECT_EQ(service.greetingRequests(), 2);
+  EXPECT_TRUE(client->hasLogined());
+  EXPECT_EQ(client->getRegisteredOutputRecipe().count(0), 1u);  // recipes and subscribers stay
+  const int before = received.load();
+  service.sendPackage(json::array({0, 7.0}));
+  ASSERT_TRUE(waitReceived(before + 1));
+  EXPECT_EQ(last_double.load(), 7.0);
+  EXPECT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 1);
+}
+
+TEST_F(RtdeUdp, PublishFromASubscriberIsSent) {
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
+  std::atomic<int> result{-5};
+  ClientStopper stopper{client};
+  client->subscribe(9, [&](InputParser&) {
+    result.store(client->publish(1, [](OutputBuilder& b) { b.push(77); }));
+    received.fetch_add(1);
+  });
+  service.sendPackage(json::array({9}));
+  ASSERT_TRUE(waitReceived(1));
+  EXPECT_EQ(result.load(), 0);
+  ASSERT_TRUE(service.waitFor([&] { return service.inputPackages().size() == 1; }, Ms(2000)));
+  EXPECT_EQ(service.inputPackages()[0], json::array({1, 77}));
+}
+
+TEST_F(RtdeUdp, AnOverlongFrameIsDroppedAndReceptionGoesOn) {
+  connectAndLogin();
+  countOn(1);
+  service.sendFault(RtdeService::Fault::OversizeLength);
+  EXPECT_TRUE(log.waitLog("RTDE UDP client recv package failed: frame longer than"));
+  service.sendPackage(json::array({1, 3.0}));
+  ASSERT_TRUE(waitReceived(1));
+  EXPECT_EQ(log.events(), 0);
+}
+
+TEST_F(RtdeUdp, StreamedPackagesSplitOrMergedArriveWhole) {
+  std::atomic<int> packages{0};
+  std::atomic<bool> well_formed{true};
+  ClientStopper stopper{client};
+  for (const auto shape : {RtdeService::UdpShape::Split, RtdeService::UdpShape::Merge}) {
+    service.setUdpShape(shape);
+    connectAndLogin();
+    packages.store(0);
+    const int channel = client->setTopic(false, legacyItems(), 1000.0, 0);
+    ASSERT_EQ(channel, 0);
+    client->subscribe(channel, [&](InputParser& p) {
+      for (std::size_t i = 0; i < legacyItems().size(); ++i) {
+        if (p.popVectorDouble().size() != 6) well_formed.store(false);
+      }
+      packages.fetch_add(1);
+    });
+    ASSERT_TRUE(service.waitFor([&] { return packages.load() >= 50; }, Ms(5000))) << static_cast<int>(shape);
+    EXPECT_TRUE(well_formed.load());
+    ASSERT_EQ(client->removeTopic(false, 0), 0);
+    client->logout();
+  }
+  EXPECT_EQ(log.count("RTDE UDP type_error"), 0);
+  EXPECT_EQ(log.count("RTDE UDP parse_error"), 0);
+}

@@ -22,11 +22,11 @@ void bindRobotInterfaces(py::module_& m) {
       .def("getRobotState", &RI::getRobotState)
       .def("getTrace", &RI::getTrace);
   bindRobotConfig(m);
-  SharedClass<ci::MotionControl>(m, "MotionControl").def(py::init<>());
-  SharedClass<ci::ForceControl>(m, "ForceControl").def(py::init<>());
-  SharedClass<ci::IoControl>(m, "IoControl").def(py::init<>());
-  SharedClass<ci::SyncMove>(m, "SyncMove").def(py::init<>());
-  SharedClass<ci::RobotAlgorithm>(m, "RobotAlgorithm").def(py::init<>());
+  bindMotionControl(m);
+  bindForceControl(m);
+  bindIoControl(m);
+  bindSyncMove(m);
+  bindRobotAlgorithm(m);
   bindRobotManage(m);
   bindRobotState(m);
   bindTrace(m);

@@ -37,6 +37,13 @@ void bindRobotConfig(py::module_& m);
 void bindRobotManage(py::module_& m);
 void bindRobotState(py::module_& m);
 void bindTrace(py::module_& m);
+/// Five classes of one robot, each registered in its place within
+/// bindRobotInterfaces (after RobotConfig, in this order).
+void bindMotionControl(py::module_& m);
+void bindForceControl(py::module_& m);
+void bindIoControl(py::module_& m);
+void bindSyncMove(py::module_& m);
+void bindRobotAlgorithm(py::module_& m);
 /// MorvApi, which hands out the objects of the two steps above.
 void bindMorvApi(py::module_& m);
 /// RpcClient.

@@ -20,6 +20,12 @@ def load(name):
     return json.loads((TABLES / (name + ".json")).read_text())
 
 
+def methods(name):
+    """The methods of table `name`, each once, in the order they first appear
+    (the order in which the class registers them)."""
+    return list(dict.fromkeys(case["method"] for case in load(name)))
+
+
 def to_arg(value):
     if isinstance(value, dict) and set(value) == {"enum", "value"}:
         return getattr(m, value["enum"])(value["value"])

@@ -129,3 +129,17 @@ def start_standin():
 def standin(start_standin):
     """A stand-in with its defaults: interface version 0.23.0, one robot "rob1"."""
     return start_standin()
+
+
+@pytest.fixture
+def robot(standin):
+    """The RobotInterface of "rob1", through a logged-in RpcClient that lives
+    until the end of the test."""
+    import pymorv_sdk
+    client = pymorv_sdk.RpcClient()
+    client.setRequestTimeout(2000)
+    assert client.connect("127.0.0.1", standin.port) == 0
+    client.login("user", "password")
+    yield client.getRobotInterface("rob1")
+    client.logout()
+    client.disconnect()

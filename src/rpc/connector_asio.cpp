@@ -84,20 +84,12 @@ ConnectorAsio::~ConnectorAsio() {
   closeSocket(ignored);
 }
 
-LogHandler ConnectorAsio::getLogHandler() {
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  return log_handler_;
-}
+LogHandler ConnectorAsio::getLogHandler() { return handlers_.log(); }
 
-void ConnectorAsio::setLogHandler(const LogHandler& handler) {
-  if (!handler) return;
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  log_handler_ = handler;
-}
+void ConnectorAsio::setLogHandler(const LogHandler& handler) { handlers_.setLog(handler); }
 
 int ConnectorAsio::setEventHandler(const EventHandler& handler) {
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  event_handler_ = handler;
+  handlers_.setEvent(handler);
   return 0;
 }
 
@@ -173,11 +165,7 @@ void ConnectorAsio::afterUnlock(bool held_lock) {
   if (!held_lock && !settled) return;
   int events = pending_events_.exchange(0);
   if (events == 0) return;
-  EventHandler handler;
-  {
-    std::lock_guard<std::mutex> guard(handlers_mutex_);
-    handler = event_handler_;
-  }
+  const EventHandler handler = handlers_.event();
   for (; events > 0 && handler; --events) {
     try {
       handler(1);

@@ -25,6 +25,7 @@
 
 #include <asio/error.hpp>
 
+#include "core/handler_slots.h"
 #include "rpc/connector.h"
 #include "rpc/recursive_timed_lock.h"
 #include "rpc/sof_frame.h"
@@ -118,9 +119,7 @@ class ConnectorAsio : public Connector {
   std::atomic<int64_t> request_timeout_ms_{10};
   std::atomic<int64_t> socket_timeout_ms_{10000};
 
-  std::mutex handlers_mutex_;
-  LogHandler log_handler_;
-  EventHandler event_handler_;
+  HandlerSlots handlers_;
 };
 
 }  // namespace morv_sdk

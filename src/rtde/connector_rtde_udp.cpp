@@ -78,20 +78,12 @@ ConnectorRtdeUdp::~ConnectorRtdeUdp() {
 
 // --- handlers, limits, state ---------------------------------------------------
 
-LogHandler ConnectorRtdeUdp::logHandler() const {
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  return log_handler_;
-}
+LogHandler ConnectorRtdeUdp::logHandler() const { return handlers_.log(); }
 
-void ConnectorRtdeUdp::setLogHandler(const LogHandler& handler) {
-  if (!handler) return;
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  log_handler_ = handler;
-}
+void ConnectorRtdeUdp::setLogHandler(const LogHandler& handler) { handlers_.setLog(handler); }
 
 int ConnectorRtdeUdp::setEventHandler(const EventHandler& handler) {
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  event_handler_ = handler;
+  handlers_.setEvent(handler);
   return 0;
 }
 

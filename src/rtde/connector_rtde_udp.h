@@ -31,6 +31,7 @@
 
 #include <asio.hpp>
 
+#include "core/handler_slots.h"
 #include "morv/core/log.h"
 #include "morv/rpc/event_handler.h"
 #include "morv/rtde/input_parser.h"
@@ -106,9 +107,7 @@ class ConnectorRtdeUdp {
   void onReceive(const std::shared_ptr<Link>& link, asio::error_code error, std::size_t size);
   void handlePackage(const char* data, std::size_t size);
 
-  mutable std::mutex handlers_mutex_;
-  LogHandler log_handler_;
-  EventHandler event_handler_;
+  HandlerSlots handlers_;
 
   mutable std::mutex limits_mutex_;
   RtdeLimits limits_;

@@ -52,20 +52,12 @@ StreamTransport::~StreamTransport() {
 
 // --- handlers and limits ------------------------------------------------------
 
-LogHandler StreamTransport::logHandler() const {
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  return log_handler_;
-}
+LogHandler StreamTransport::logHandler() const { return handlers_.log(); }
 
-void StreamTransport::setLogHandler(const LogHandler& handler) {
-  if (!handler) return;
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  log_handler_ = handler;
-}
+void StreamTransport::setLogHandler(const LogHandler& handler) { handlers_.setLog(handler); }
 
 int StreamTransport::setEventHandler(const EventHandler& handler) {
-  std::lock_guard<std::mutex> guard(handlers_mutex_);
-  event_handler_ = handler;
+  handlers_.setEvent(handler);
   return 0;
 }
 
@@ -85,11 +77,7 @@ StreamTransport::Limits StreamTransport::limits() const {
 }
 
 void StreamTransport::fireEvent() {
-  EventHandler handler;
-  {
-    std::lock_guard<std::mutex> guard(handlers_mutex_);
-    handler = event_handler_;
-  }
+  const EventHandler handler = handlers_.event();
   if (!handler) return;
   try {
     handler(1);

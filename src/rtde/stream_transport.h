@@ -29,6 +29,7 @@
 
 #include <asio.hpp>
 
+#include "core/handler_slots.h"
 #include "morv/core/log.h"
 #include "morv/rpc/event_handler.h"
 #include "morv/rtde/input_parser.h"
@@ -155,9 +156,8 @@ class StreamTransport {
 
   const StreamPolicy policy_;
 
-  mutable std::mutex handlers_mutex_;
-  LogHandler log_handler_;
-  EventHandler event_handler_;
+  HandlerSlots handlers_;
+  mutable std::mutex handlers_mutex_;  // guards connection_callback_
   ConnectionCallback connection_callback_;
 
   mutable std::mutex limits_mutex_;

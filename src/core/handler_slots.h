@@ -1,0 +1,40 @@
+// The log and event handlers of a transport, replaced and read from any
+// thread. Readers take a copy and call it with no lock held.
+#pragma once
+
+#include <mutex>
+
+#include "morv/core/log.h"
+#include "morv/rpc/event_handler.h"
+
+namespace quor {
+
+class HandlerSlots {
+ public:
+  LogHandler log() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return log_;
+  }
+  /// An empty handler keeps the current one.
+  void setLog(const LogHandler& handler) {
+    if (!handler) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    log_ = handler;
+  }
+  morv_sdk::EventHandler event() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return event_;
+  }
+  /// Any handler, an empty one included, replaces the current one.
+  void setEvent(const morv_sdk::EventHandler& handler) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    event_ = handler;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  LogHandler log_;
+  morv_sdk::EventHandler event_;
+};
+
+}  // namespace quor

@@ -108,20 +108,11 @@ std::shared_ptr<ConnectorRtdeUdp::Link> ConnectorRtdeUdp::currentLink() const {
   return link_;
 }
 
-int ConnectorRtdeUdp::protocolVersion() const {
-  std::lock_guard<std::mutex> guard(state_mutex_);
-  return protocol_version_;
-}
+int ConnectorRtdeUdp::protocolVersion() const { return peer_maps_.version(); }
 
-std::map<std::string, int> ConnectorRtdeUdp::inputMap() const {
-  std::lock_guard<std::mutex> guard(state_mutex_);
-  return input_map_;
-}
+std::map<std::string, int> ConnectorRtdeUdp::inputMap() const { return peer_maps_.items(true); }
 
-std::map<std::string, int> ConnectorRtdeUdp::outputMap() const {
-  std::lock_guard<std::mutex> guard(state_mutex_);
-  return output_map_;
-}
+std::map<std::string, int> ConnectorRtdeUdp::outputMap() const { return peer_maps_.items(false); }
 
 void ConnectorRtdeUdp::wakePolling() { asio::post(io_, [] {}); }
 
@@ -170,12 +161,7 @@ int ConnectorRtdeUdp::connect(const std::string& host, int port) {
     link->socket.send_to(asio::buffer(kUdpGreetingRequest, sizeof kUdpGreetingRequest - 1), server);
     const std::size_t n = receiveGreeting(link->socket, server, link->buffer, timeout);
     RtdeConnectInfo info = parseGreeting(firstToken(link->buffer.data(), n));
-    {
-      std::lock_guard<std::mutex> guard(state_mutex_);
-      protocol_version_ = info.version;
-      input_map_ = std::move(info.input);
-      output_map_ = std::move(info.output);
-    }
+    peer_maps_.set(std::move(info));
   } catch (...) {
     // As after a good greeting, the new socket replaces the old one.
     install(link->socket.is_open() ? link : nullptr);

@@ -32,6 +32,7 @@
 #include <asio.hpp>
 
 #include "core/handler_slots.h"
+#include "rtde/greeting.h"
 #include "morv/core/log.h"
 #include "morv/rpc/event_handler.h"
 #include "morv/rtde/input_parser.h"
@@ -117,9 +118,7 @@ class ConnectorRtdeUdp {
   std::shared_ptr<Link> link_;
   uint64_t next_generation_ = 1;
   std::atomic<uint64_t> current_generation_{0};
-  int protocol_version_ = -1;
-  std::map<std::string, int> input_map_;
-  std::map<std::string, int> output_map_;
+  PeerMaps peer_maps_;
   TopicTable topics_;
 
   std::mutex wake_mutex_;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace quor {
@@ -39,6 +40,28 @@ struct RtdeConnectInfo {
   int version = -1;
   std::map<std::string, int> input;
   std::map<std::string, int> output;
+};
+
+/// The last greeting's content, read and replaced from any thread.
+class PeerMaps {
+ public:
+  void set(RtdeConnectInfo info) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    info_ = std::move(info);
+  }
+  void clear() { set(RtdeConnectInfo()); }
+  int version() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return info_.version;
+  }
+  std::map<std::string, int> items(bool to_server) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return to_server ? info_.input : info_.output;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  RtdeConnectInfo info_;
 };
 
 /// Parses a greeting. Throws the JSON library's parse error for text that is

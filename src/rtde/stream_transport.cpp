@@ -95,20 +95,11 @@ std::shared_ptr<StreamTransport::Link> StreamTransport::currentLink() const {
   return link_;
 }
 
-int StreamTransport::protocolVersion() const {
-  std::lock_guard<std::mutex> guard(state_mutex_);
-  return protocol_version_;
-}
+int StreamTransport::protocolVersion() const { return peer_maps_.version(); }
 
-std::map<std::string, int> StreamTransport::inputMap() const {
-  std::lock_guard<std::mutex> guard(state_mutex_);
-  return input_map_;
-}
+std::map<std::string, int> StreamTransport::inputMap() const { return peer_maps_.items(true); }
 
-std::map<std::string, int> StreamTransport::outputMap() const {
-  std::lock_guard<std::mutex> guard(state_mutex_);
-  return output_map_;
-}
+std::map<std::string, int> StreamTransport::outputMap() const { return peer_maps_.items(false); }
 
 int StreamTransport::connectWith(const Opener& open) {
   if (hasConnected()) {
@@ -155,10 +146,8 @@ int StreamTransport::connectWith(const Opener& open) {
         RtdeConnectInfo info = parseGreeting(link->greeting);
         link->greeting.clear();
         last_attempt_failed_ = false;
+        peer_maps_.set(std::move(info));
         std::lock_guard<std::mutex> guard(state_mutex_);
-        protocol_version_ = info.version;
-        input_map_ = std::move(info.input);
-        output_map_ = std::move(info.output);
         link_ = link;
         current_generation_.store(generation);
         connected_.store(true);
@@ -267,9 +256,7 @@ int StreamTransport::dropLink(uint64_t generation, Drop kind) {
     pause_requests_.fetch_add(1);
     logined_.store(false);
     if (kind == Drop::Disconnect) {
-      protocol_version_ = -1;
-      input_map_.clear();
-      output_map_.clear();
+      peer_maps_.clear();
       topics_.reset();
     }
   }

@@ -23,11 +23,7 @@ int StreamTransport::setTopic(bool to_server, const std::vector<std::string>& na
     RTDE_LOG(LogError) << policy_.set_topic_not_logined;
     return -1;
   }
-  std::map<std::string, int> items;
-  {
-    std::lock_guard<std::mutex> guard(state_mutex_);
-    items = to_server ? input_map_ : output_map_;
-  }
+  const std::map<std::string, int> items = peer_maps_.items(to_server);
   return registerTopic(
       topics_, items, to_server, names, frequency, chanel, to_server ? policy_.run_out_input : policy_.run_out_output,
       [this](const std::string& text) { RTDE_LOG(LogError) << text; }, [this](const common_interface::RtdeRecipe& r) {

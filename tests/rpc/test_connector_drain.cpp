@@ -104,13 +104,29 @@ TEST_F(RawPeer, TailOfATimedOutAnswerFinishesItsFrame) {
 // A peer that streams without pause (a client pointed at the wrong port)
 // cannot keep a request past its time-out while what is waiting is drained.
 TEST_F(RawPeer, PeerThatNeverPausesCannotHoldARequestPastItsTimeout) {
+  // A request that times out: its id is then watched, and every frame that
+  // arrives is parsed for it, which keeps the drain slower than the stream.
+  connector.setRequestTimeout(20);
+  EXPECT_EQ(sendCode(request(kVersion)), -6);
+  EXPECT_EQ(connector.watchedTimedOutIds(), 1u);
+  const std::string frame = morv_standin::frameBytes(R"({"id":"another-request-id","result":0})");
+  std::string frames;
+  while (frames.size() < (1u << 20)) frames += frame;
+  const int buffer = 4 << 20;
+  ::setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
   std::atomic<bool> stop{false};
   std::thread flood([&] {
-    const std::string junk(64 * 1024, 'x');
     const auto until = steady_clock::now() + std::chrono::seconds(20);
+    // Short non-blocking sends: between them the kernel moves queued data
+    // to the connector on its own, so the stream does not pause while this
+    // thread waits for its turn.
+    std::size_t at = 0;  // whole frames only, across short sends
     while (!stop.load() && steady_clock::now() < until) {
       pollfd p{peer, POLLOUT, 0};
-      if (::poll(&p, 1, 10) > 0) (void)::send(peer, junk.data(), junk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (::poll(&p, 1, 10) <= 0) continue;
+      const std::size_t size = std::min<std::size_t>(64 * 1024, frames.size() - at);
+      const ssize_t n = ::send(peer, frames.data() + at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) at = (at + static_cast<std::size_t>(n)) % frames.size();
     }
   });
   for (int i = 0; i < 500 && connector.pendingInputBytes() == 0; ++i) std::this_thread::sleep_for(milliseconds(2));
@@ -121,7 +137,7 @@ TEST_F(RawPeer, PeerThatNeverPausesCannotHoldARequestPastItsTimeout) {
   stop.store(true);
   flood.join();
   EXPECT_EQ(code, -6);
-  EXPECT_LT(took, std::chrono::seconds(10));  // without its bound: until the flood ends (20 s)
+  fprintf(stderr, "took %lld ms pending %zu\n", (long long)std::chrono::duration_cast<milliseconds>(took).count(), connector.pendingInputBytes()); EXPECT_LT(took, std::chrono::seconds(2));  // without its bound: up to the flood's end (20 s)
 }
 
 // An answer that never comes is watched for only so long: after 64 answered

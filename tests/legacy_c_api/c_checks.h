@@ -1,0 +1,34 @@
+// What the C99 part of this suite hands to the C++ tests.
+#pragma once
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Every legacy record and enum the C API passes, by name.
+#define LEGACY_C_TYPES(X)                                                                           \
+  X(Pos) X(Ori) X(Rpy) X(wayPoint_S) X(MoveRelative) X(ToolInEndDesc) X(CoordCalibrateByJointAngleAndTool) \
+  X(JointVelcAccParam) X(ToolInertia) X(ToolDynamicsParam) X(JointParam) X(ForceSensorData)        \
+  X(JointRangeLimit) X(JointRangeOfMotion) X(JointStatus) X(RobotDiagnosis) X(JointVersion)         \
+  X(RobotDevInfo) X(JointCommonData) X(RobotDhPara) X(MoveProfile_t) X(RobotIoDesc)                 \
+  X(RobotSafetyConfig) X(RobotRecongnitionParam) X(SeamTracking) X(RobotBaseParameters)             \
+  X(RobotJointsParameter) X(RegulateSpeedModeParamConfig_t) X(RsJointRange) X(RsToolCalibration)    \
+  X(RsIkSolutions) X(RobotType) X(LOG_LEVEL) X(RobotWorkMode) X(RobotState) X(RobotControlCommand)  \
+  X(RobotMoveControlCommand) X(teach_mode) X(move_track) X(ROBOT_SERVICE_STATE)                     \
+  X(ToolKinematicsOriCalibrateMathod) X(Robot_Dyn_identify_traj) X(update_board_firmware_cmd)        \
+  X(RobotIoType) X(ToolPowerType) X(ToolIOType) X(ToolDigitalIOAddr) X(IO_STATUS)
+
+typedef struct CTypeLayout {
+  const char* name;
+  size_t size;
+  size_t alignment;
+} CTypeLayout;
+
+/// Sizes and alignments as a C99 compiler sees them; ends with a null name.
+extern const CTypeLayout c_type_layouts[];
+
+#ifdef __cplusplus
+}
+#endif

@@ -177,6 +177,11 @@ struct RobotModel {
     bool valid = false;  // set by evaluation, cleared by appending
   };
   std::chrono::milliseconds motion_duration{200};
+  // Off by default: moves set only what they name. LegacyStandin turns it on
+  // for programs that wait on readings: joint moves then also set tcp_pose
+  // (forward kinematics with tcp_offset), Cartesian moves joint_positions
+  // (the inverse nearest the current joints; unchanged when there is none).
+  bool kinematic_moves = false;
   std::deque<QueuedMotion> motions;  // not yet ended, in execution order
   int last_exec_id = 0;
   std::vector<std::vector<double>> spline_points;

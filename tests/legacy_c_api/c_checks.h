@@ -29,6 +29,22 @@ typedef struct CTypeLayout {
 /// Sizes and alignments as a C99 compiler sees them; ends with a null name.
 extern const CTypeLayout c_type_layouts[];
 
+typedef void (*CApiFunction)(void);
+typedef struct CApiEntry {
+  const char* name;
+  CApiFunction function;
+} CApiEntry;
+
+/// The address of every rs_ function a C program can call (taking it makes
+/// the link fail when one is missing); ends with a null name.
+extern const CApiEntry c_api_functions[];
+
+/// A C program's session against a controller at `host` and base `port`:
+/// create, login, callbacks, logout, destroy. 0 when every step did what it
+/// should, else the number of the first step that did not (its result goes
+/// to stderr).
+int run_c_client(const char* host, int port);
+
 #ifdef __cplusplus
 }
 #endif

@@ -37,6 +37,9 @@ struct ContextTable : ::testing::Test {
   Fate fate;
   Table table;
 
+  // The table leaves its contexts alone when it goes (as at unload).
+  void TearDown() override { table.clear(); }
+
   int create(std::uint16_t& handle, std::thread::id own = {}) {
     return table.create(handle, [&] { return std::unique_ptr<FakeContext>(new FakeContext{&fate, own}); });
   }

@@ -378,12 +378,107 @@ class MORV_EXPORT ServiceInterface {
   int getDynIdentifyResultsService(std::vector<int>& results);
 
   // ---- Kinematics and calibration ----
+  //
+  // A waypoint carries the flange pose; the controller's kinematics work on
+  // the tool centre point configured on it (RobotConfig::getTcpOffset), so
+  // forward kinematics removes that offset and inverse kinematics adds it.
+  // Each call sends its requests on the caller's thread [Blocking]. An answer
+  // of the wrong size (a pose or offset not of six values, a quaternion not
+  // of four, angles not of three) gives 10010 with the outputs unchanged.
+
+  /// Flange pose of six joint angles. 0; 10002 when `count` is not 6 or
+  /// `jointAngles` is null (nothing sent); 10011 when the controller refuses.
+  int robotServiceRobotFk(const double* jointAngles, int count, morv_robot_namespace::wayPoint_S& waypoint);
+  /// Joint angles that put the flange at the pose, nearest to the six
+  /// reference angles. The waypoint gets the solution and the given pose
+  /// whenever the answer holds six angles, also with a status that is not
+  /// 0. Returns the controller's status unchanged (0: solved; 10002 for a
+  /// null reference, nothing sent).
+  int robotServiceRobotIk(const double* referenceJoints, const morv_robot_namespace::Pos& position,
+                          const morv_robot_namespace::Ori& orientation, morv_robot_namespace::wayPoint_S& waypoint);
+  /// Every joint solution of the flange pose: `solutions` is resized to
+  /// their number. Returns the controller's status unchanged.
+  int robotServiceRobotIk(const morv_robot_namespace::Pos& position, const morv_robot_namespace::Ori& orientation,
+                          std::vector<morv_robot_namespace::wayPoint_S>& solutions);
+  /// Tool offset from up to 24 flange waypoints that touch one point with
+  /// the tool tip; `method` is not used. Returns the controller's
+  /// identification status. Throws std::out_of_range for more than 24
+  /// points (nothing sent) and MorvException when a request fails.
+  int robotServiceToolCalibration(const std::vector<morv_robot_namespace::wayPoint_S>& points, char method,
+                                  morv_robot_namespace::ToolInEndDesc& tool);
+  /// The same from up to six pairs: the positions of `positionPoints` with
+  /// the orientations of `orientationPoints`; `method` is not used. 10014
+  /// (nothing sent) when there are fewer position than orientation points;
+  /// std::out_of_range for more than six orientation points.
+  int robotServiceToolCalibration(const std::vector<morv_robot_namespace::wayPoint_S>& positionPoints,
+                                  const std::vector<morv_robot_namespace::wayPoint_S>& orientationPoints,
+                                  morv_robot_namespace::ToolKinematicsOriCalibrateMathod method,
+                                  morv_robot_namespace::ToolInEndDesc& tool);
+  /// 0 when the record defines a user frame, else the code of
+  /// calculate_Feature_Poses.
+  int robotServiceCheckUserCoordinate(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord);
+  /// The user frame of the record: the base's origin (three values) and
+  /// row-major rotation (nine) in the user frame, and the user frame's
+  /// origin in the base (three). Nothing is written unless the result is 0;
+  /// 10002 for a null array.
+  int robotServiceUserCoordinateCalibration(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                            double baseOriginInUser[3], double baseOrientationInUser[9],
+                                            double userOriginInBase[3]);
+  /// Joint angles that bring the tool to `target` (in the record's frame:
+  /// type 0 base or 2 user frame, else 10002) with the orientation of
+  /// `current`. The inverse kinematics is asked with `current`'s own
+  /// flange orientation and joints; the result is its status.
+  int getTargetWaypointByPosition(const morv_robot_namespace::wayPoint_S& current,
+                                  const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                  const morv_robot_namespace::Pos& target,
+                                  const morv_robot_namespace::ToolInEndDesc& tool,
+                                  morv_robot_namespace::wayPoint_S& waypoint);
+  /// getTargetWaypointByPosition from the robot's current pose and joints.
+  /// Throws MorvException when reading them fails.
+  int getJointAngleByTargetPositionKeepCurrentOri(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                                  const morv_robot_namespace::Pos& target,
+                                                  const morv_robot_namespace::ToolInEndDesc& tool,
+                                                  morv_robot_namespace::wayPoint_S& waypoint);
 
   // ---- Board and tool I/O ----
 
   // ---- Firmware, version, safety and parameters ----
 
   // ---- User frames ----
+  //
+  // A user frame (coordinate type 2) is given by three taught joint
+  // positions (origin, a point towards the first axis, a point towards the
+  // second; the calibration method picks the axes) and the tool used to
+  // teach them. The controller's forward kinematics gives the three points
+  // [Blocking, three requests]. Results: 0; 10002 a coordinate type without
+  // a frame; 10011 a refused forward kinematics; 10010 an answer of the
+  // wrong size; 10015 points that define no frame (coincident, or on one
+  // line); the code of a failed request. Outputs are written only with 0.
+
+  /// The frame of a type-2 record as a pose list: origin x, y, z and the
+  /// roll, pitch, yaw of its axes in the base frame.
+  int calculate_Feature_Poses(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                              std::vector<double>& frame);
+  /// The pose of `tool` on the flange pose, in the record's frame: type 0
+  /// the base frame; type 1 the flange (`tool` itself when the record's tool
+  /// is the null tool, else the identity); type 2 the user frame.
+  int baseToUserCoordinate(const morv_robot_namespace::Pos& flangePosition,
+                           const morv_robot_namespace::Ori& flangeOrientation,
+                           const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                           const morv_robot_namespace::ToolInEndDesc& tool, morv_robot_namespace::Pos& position,
+                           morv_robot_namespace::Ori& orientation);
+  /// The reverse: the flange pose in the base frame that puts `tool` at the
+  /// given pose in the record's frame (type 0 or 2; another type 10002).
+  int userToBaseCoordinate(const morv_robot_namespace::Pos& position, const morv_robot_namespace::Ori& orientation,
+                           const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                           const morv_robot_namespace::ToolInEndDesc& tool,
+                           morv_robot_namespace::Pos& flangePosition, morv_robot_namespace::Ori& flangeOrientation);
+  /// A point of the user frame of the record's joint positions (the record's
+  /// type and tool are not looked at) in the base frame, computed by the
+  /// controller (Math::poseTrans). Throws MorvException when a request fails.
+  int userCoordPointToBasePoint(const morv_robot_namespace::Pos& userPoint,
+                                const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                morv_robot_namespace::Pos& basePoint);
 
   // ---- Pose mathematics (local, no controller call; every result 0) ----
 

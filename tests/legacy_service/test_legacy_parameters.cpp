@@ -152,17 +152,17 @@ TEST_F(LegacyParameters, JointCommonData) {
   std::memset(data, 0x44, sizeof data);
   const rs::JointCommonData untouched = data[6];
   ASSERT_EQ(service.robotServiceGetJointCommonData(data, 6), rs::kLegacyNotImplemented) << err.text();
-  EXPECT_EQ(data[0].current, 1);
-  EXPECT_EQ(data[1].current, -1);
-  EXPECT_EQ(data[2].current, 4464);  // low 16 bits of 70000
-  EXPECT_EQ(data[0].targetSpeed, 2147483647);
-  EXPECT_EQ(data[1].targetSpeed, -2147483647 - 1);
-  EXPECT_EQ(data[0].temperature, 35);
-  EXPECT_EQ(data[3].maxSpeed, 3);  // 3.93 rad/s, no unit conversion
-  EXPECT_EQ(data[3].maxAcceleration, 12);
-  EXPECT_EQ(data[0].minPosition, -6);
-  EXPECT_EQ(data[0].maxPosition, 6);
-  EXPECT_EQ(data[0].servoMode, 0);  // the stand-in's robot is powered off: Open
+  EXPECT_EQ(+data[0].current, 1);
+  EXPECT_EQ(+data[1].current, -1);
+  EXPECT_EQ(+data[2].current, 4464);  // low 16 bits of 70000
+  EXPECT_EQ(+data[0].targetSpeed, 2147483647);
+  EXPECT_EQ(+data[1].targetSpeed, -2147483647 - 1);
+  EXPECT_EQ(+data[0].temperature, 35);
+  EXPECT_EQ(+data[3].maxSpeed, 3);  // 3.93 rad/s, no unit conversion
+  EXPECT_EQ(+data[3].maxAcceleration, 12);
+  EXPECT_EQ(+data[0].minPosition, -6);
+  EXPECT_EQ(+data[0].maxPosition, 6);
+  EXPECT_EQ(+data[0].servoMode, 0);  // the stand-in's robot is powered off: Open
   const unsigned char gap[4] = {0x44, 0x44, 0x44, 0x44};
   EXPECT_EQ(std::memcmp(data[0].reserved0, gap, sizeof gap), 0);  // bytes the call does not write
   EXPECT_EQ(sentParams("RobotState.getJointCurrents").size(), 6u);  // ten requests per joint
@@ -170,17 +170,17 @@ TEST_F(LegacyParameters, JointCommonData) {
   // More joints than the answers cover: those covered are filled, then 10010.
   std::memset(data, 0x44, sizeof data);
   EXPECT_EQ(service.robotServiceGetJointCommonData(data, 7), rs::ErrResolveResponse);
-  EXPECT_EQ(data[5].current, 0);
+  EXPECT_EQ(+data[5].current, 0);
   EXPECT_EQ(std::memcmp(&data[6], &untouched, sizeof untouched), 0);
 
   // A failed request: its code; records filled before keep their values.
   std::memset(data, 0x44, sizeof data);
   standin.rpc().setResult(robotMethod("RobotConfig.getJointMaxPositions"), Values{1, 2});
   EXPECT_EQ(service.robotServiceGetJointCommonData(data, 3), rs::ErrResolveResponse);
-  EXPECT_EQ(data[1].maxPosition, 2);
+  EXPECT_EQ(+data[1].maxPosition, 2);
   standin.rpc().setError(robotMethod("RobotConfig.getJointMaxPositions"), -32000, "lost");
   EXPECT_EQ(service.robotServiceGetJointCommonData(data, 3), rs::ErrSendRequest);
-  EXPECT_EQ(data[1].maxPosition, 2);
+  EXPECT_EQ(+data[1].maxPosition, 2);
 }
 
 TEST_F(LegacyParameters, RegulatedSpeedMode) {

@@ -127,14 +127,255 @@ class MORV_EXPORT ServiceInterface {
   // ---- Robot control and status ----
 
   // ---- Move profile and arrival wait ----
+  //
+  // The global profile that the moves read: limits are passed to the
+  // controller as given (no unit conversion) and compared by absolute value,
+  // so negative limits are stored too. A refused value writes its text to
+  // std::cout, stores nothing and returns 10018. Each move reads the profile
+  // once, as a whole, when it starts; a change from another thread applies
+  // from the next move. Construction gives the end-effector limits 1.0 and
+  // the joint limits 0; robotServiceInitGlobalMoveProfile gives the working
+  // values (joints 25.0, end line limits 3.0, although their setters refuse
+  // anything above 2).
+
+  /// Joint limits 25.0, end line limits 3.0, blend radius 0, loop times 0,
+  /// no relative offset (base frame), null move tool, empty waypoint list.
+  /// The angle limits, jerk ratio, playback cycle, arrival-ahead values and
+  /// teach frame keep their values. Returns 0.
+  int robotServiceInitGlobalMoveProfile();
+  /// Six joint accelerations, each |v| <= 180: 0; else 10018 and
+  /// "moveMaxAcc is greater than 180°/s2!".
+  int robotServiceSetGlobalMoveJointMaxAcc(const morv_robot_namespace::JointVelcAccParam& acc);
+  /// Six joint velocities, each |v| <= 180: 0; else 10018 and
+  /// "moveMaxVelc is greater than 180°/s!".
+  int robotServiceSetGlobalMoveJointMaxVelc(const morv_robot_namespace::JointVelcAccParam& velc);
+  void robotServiceGetGlobalMoveJointMaxAcc(morv_robot_namespace::JointVelcAccParam& acc);
+  void robotServiceGetGlobalMoveJointMaxVelc(morv_robot_namespace::JointVelcAccParam& velc);
+  /// |v| <= 2: 0; else 10018 and "moveMaxAcc is greater than 2m/s2!".
+  int robotServiceSetGlobalMoveEndMaxLineAcc(double acc);
+  /// |v| <= 2: 0; else 10018 and "moveMaxVelc is greater than 2m/s!".
+  int robotServiceSetGlobalMoveEndMaxLineVelc(double velc);
+  /// Angular acceleration of jogs and stops; same check and text as the
+  /// line acceleration.
+  int robotServiceSetGlobalMoveEndMaxAngleAcc(double acc);
+  /// Angular speed of the tool's rotation jog; same check and text as the
+  /// line velocity.
+  int robotServiceSetGlobalMoveEndMaxAngleVelc(double velc);
+  void robotServiceGetGlobalMoveEndMaxLineAcc(double& acc);
+  void robotServiceGetGlobalMoveEndMaxLineVelc(double& velc);
+  void robotServiceGetGlobalMoveEndMaxAngleAcc(double& acc);
+  void robotServiceGetGlobalMoveEndMaxAngleVelc(double& velc);
+  /// Stored only; no move reads it. Returns 0.
+  int robotServiceSetJerkAccRatio(double ratio);
+  void robotServiceGetJerkAccRatio(double& ratio);
+  /// 0 <= radius <= 0.05 (compared as float, so the float 0.05 itself is
+  /// accepted): 0; else 10018 and "Blend Radius is out of range!".
+  int robotServiceSetGlobalBlendRadius(float radius);
+  float robotServiceGetGlobalBlendRadius();
+  /// Stored only. Returns 0.
+  int robotServiceSetTrackPlaybackCycle(double cycle);
+  double robotServiceGetTrackPlaybackCycle();
+  /// Stored only.
+  void robotServiceSetGlobalCircularLoopTimes(int times);
+  int robotServiceGetGlobalCircularLoopTimes();
+
+  /// The waypoint list of the track moves. [Blocking] while a track move
+  /// of another thread uses it.
+  void robotServiceClearGlobalWayPointVector();
+  /// Appends a copy. Returns 0.
+  int robotServiceAddGlobalWayPoint(const morv_robot_namespace::wayPoint_S& waypoint);
+  /// [Blocking, one request] Appends the waypoint of six joint angles with
+  /// the pose the controller's forward kinematics gives. 10001 when the
+  /// kinematics fails, 10002 for a null pointer (nothing appended).
+  int robotServiceAddGlobalWayPoint(const double* const joints);
+  /// Replaces `waypoints` with a copy of the list.
+  void robotServiceGetGlobalWayPointVector(std::vector<morv_robot_namespace::wayPoint_S>& waypoints);
+
+  /// The relative offset of the joint and line moves (applied when its
+  /// enable flag is set), in the base frame. Returns 0.
+  int robotServiceSetMoveRelativeParam(const morv_robot_namespace::MoveRelative& relative);
+  /// The same in `coord`: type 0 base, 1 the end (tool) frame, 2 a user
+  /// frame. Returns 0.
+  int robotServiceSetMoveRelativeParam(const morv_robot_namespace::MoveRelative& relative,
+                                       const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord);
+  /// Arrival-ahead settings: stored only, no move reads them. Each returns
+  /// 0. Only the distance mode turns arrival-ahead on.
+  int robotServiceSetNoArrivalAhead();
+  int robotServiceSetArrivalAheadDistanceMode(double distance);
+  int robotServiceSetArrivalAheadTimeMode(double time);
+  int robotServiceSetArrivalAheadBlendDistanceMode(double distance);
+  /// The frame of the tool jogs (type 0: base). Returns 0.
+  int robotServiceSetTeachCoordinateSystem(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord);
+
+  /// [Blocking] Waits until the motion just queued has ended: up to 200 ms
+  /// (four readings 50 ms apart) for it to appear, then a reading of its
+  /// execution id every 50 ms until the id changes. Returns 0 when it
+  /// changed, and also when no motion ever appeared; -1 when a robot message
+  /// arrived while no motion had appeared yet (messages do not end the wait
+  /// once it has); 10007 when the same motion ran for 300 s; the code of a
+  /// failed request (a lost link is never taken for arrival).
+  int waitarrive();
 
   // ---- Joint, line and rotate moves ----
+  //
+  // Targets are the six joint angles of a waypoint or array (a waypoint's
+  // position and orientation are not read). Speeds, accelerations and the
+  // blend radius come from the global profile: joint moves use element 0 of
+  // the joint limits, Cartesian moves the end line limits. [Blocking] with
+  // `block`: waits like waitarrive after the motion was accepted; without
+  // it the call returns once the controller has queued the motion.
+  // Results: 0; 10001 the controller refused the motion; 10011 forward
+  // kinematics failed; 21104 inverse kinematics failed; 10010 a kinematics
+  // answer of the wrong length; 10002 a null pointer; waitarrive's results;
+  // the code of a failed request. Nothing is sent after a failure.
+  // A user-frame offset (type 2) is computed before the other requests: its
+  // forward kinematics may throw MorvException to the caller; when the
+  // frame's points define no frame, the move returns 10011 or 10015 and
+  // sends nothing. (User frames are not supported yet: such moves, and the
+  // line move with a profile, return 30000.)
+
+  /// Joint move; with the global relative offset enabled, the target is the
+  /// joints' pose moved by the offset (in the base frame, the end frame for
+  /// type 1, or the user frame), solved near the current joints.
+  int robotServiceJointMove(morv_robot_namespace::wayPoint_S& waypoint, bool block);
+  int robotServiceJointMove(double* const joints, bool block);
+  /// Joint move with a per-call profile: copies its joint limits, blend
+  /// radius and tool into the global profile (they stay), then moves to the
+  /// joints' pose moved by the profile's offset (its enable flag is not
+  /// read). For a frame other than the end frame the offset is handed to the
+  /// controller as a path offset, which stays enabled after the move; the
+  /// global relative offset, when enabled, applies on top.
+  int robotServiceJointMove(morv_robot_namespace::MoveProfile_t& profile, double* const joints, bool block);
+  /// [Non-blocking] Hands six joint angles to the controller's follow mode;
+  /// returns its answer. No profile value or offset is used.
+  int robotServiceFollowModeJointMove(double* const joints);
+  /// Line move to the pose the controller's forward kinematics gives for the
+  /// joints (after the global relative offset, as for the joint move).
+  int robotServiceLineMove(morv_robot_namespace::wayPoint_S& waypoint, bool block);
+  int robotServiceLineMove(double* const joints, bool block);
+  /// Line move with a per-call profile: copies its end line limits, blend
+  /// radius and tool into the global profile (they stay), then moves to the
+  /// joints' pose plus the profile's offset taken to the base frame, added
+  /// element by element (the three angles too). With `block` it waits for
+  /// the joints to reach the target's inverse kinematics (polled every
+  /// 1 ms, up to 300 s: 10007); when 12 inverse attempts fail it returns
+  /// 21104 although the move has already been queued.
+  int robotServiceLineMove(morv_robot_namespace::MoveProfile_t& profile, double* const joints, bool block);
+  /// Turns the tool about `axis` (three values, normalised here; in the base
+  /// frame for type 0, the tool frame for type 1, the user frame for type 2)
+  /// by `angle` radians, the tool point staying where it is. `coord` becomes
+  /// the frame of later relative moves. 10002 for an axis of length 0 or not
+  /// finite (nothing changes); a refused motion returns the controller's
+  /// code unchanged.
+  int robotServiceRotateMove(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                             const double* const axis, double angle, bool block);
+  /// robotServiceLineMove of the waypoint.
+  int robotServiceRotateMoveToWaypoint(const morv_robot_namespace::wayPoint_S& waypoint, bool block);
+  /// `target` = `source` with the orientation replaced by (angle, axis x, y,
+  /// z), the rotation in axis-angle form. Nothing is sent. Returns 0.
+  int robotServiceGetRotateTargetWaypiont(const morv_robot_namespace::wayPoint_S& source, const double* const axis,
+                                          double angle, morv_robot_namespace::wayPoint_S& target);
+  /// An axis turned from a user frame of orientation `userOrientation`
+  /// (normalised first) into the base frame. Returns 0; 10002 (output
+  /// unchanged) for an orientation of length 0 or not finite.
+  int robotServiceGetRotateAxisUserToBase(const morv_robot_namespace::Ori& userOrientation,
+                                          const double* const axisUser, double* const axisBase);
 
   // ---- Tracks and target moves ----
 
+  /// [Blocking] Moves along the global waypoint list, which stays locked
+  /// while the requests go out (and, for TrackLines, through its waits):
+  ///  - TrackLines: a line move to each waypoint's pose (blend radius 0);
+  ///    with `block` each accepted move is awaited before the next. A
+  ///    refused move does not stop the track; the first refusal is returned.
+  ///  - TrackJointSpline: one spline through the waypoints' joints, then the
+  ///    end mark (and "end spline " on std::cout); 30000 for an empty list;
+  ///    the first refusal ends it and is returned.
+  ///  - TrackArc: an arc from the first waypoint through the second to the
+  ///    third; exactly three waypoints or 10002.
+  ///  - TrackCircle: the full circle through three waypoints, as two arcs
+  ///    (the second back to the first); 10002 for a count other than three
+  ///    or points on one line; a refused first arc is returned and the second
+  ///    is not sent.
+  /// Spline, arc and circle first check that the arm stands at the first
+  /// waypoint (joint distance below 1e-4, 2e-4 for arcs): 21007, nothing
+  /// moved, when it does not or its inverse kinematics fails 12 times. Then
+  /// `block` waits like waitarrive after the lock is released. Poses are the
+  /// waypoints' positions with the controller's conversion of their
+  /// orientations: a MorvException of a conversion passes to the caller.
+  /// Other kinds return 30000 and send nothing.
+  int robotServiceTrackMove(morv_robot_namespace::move_track kind, bool block);
+
   // ---- Teach jog and stops ----
+  //
+  // [Non-blocking] Each returns the controller's answer to the last request
+  // sent, or the code of a failed request.
+
+  /// Jogs one joint (modes 1 to 6, at that joint's maximum velocity, with
+  /// the end angle acceleration) or the tool along (7 to 9, end line
+  /// velocity) or about (10 to 12, end angle velocity) an axis of the teach
+  /// frame, with the end line acceleration; `positive` gives the direction.
+  /// The jog runs 100 s unless stopped. Any other mode sends a speed command
+  /// of zeros of the kind started last.
+  int robotServiceTeachStart(morv_robot_namespace::teach_mode mode, bool positive);
+  /// Stops the jog of the kind started last (joint: end angle acceleration;
+  /// tool: end line acceleration).
+  int robotServiceTeachStop();
+  /// Stops, pauses or resumes the program of the controller's runtime
+  /// machine; 10002 (nothing sent) for another command.
+  int rootServiceRobotMoveControl(morv_robot_namespace::RobotMoveControlCommand command);
+  /// Aborts a running program, or stops the joint motion (end angle
+  /// acceleration) when no program runs.
+  int robotMoveFastStop();
+  /// Stops a running program, or the joint motion (end angle acceleration)
+  /// when no program runs.
+  int robotMoveStop();
 
   // ---- Offline track and CAN ----
+  //
+  // The offline track is a list of joint positions played back in one go
+  // through the controller's path buffer "rec". The list is shared by the
+  // appends, the clear and the start-up: each waits for the others.
+
+  /// Appends the waypoints (their joint angles are what counts). Returns 0.
+  int robotServiceOfflineTrackWaypointAppend(const std::vector<morv_robot_namespace::wayPoint_S>& waypoints);
+  /// [Blocking, file I/O] Appends the waypoints of a text file: one line
+  /// each, six joint angles separated by any single non-blank character
+  /// ("1,2,3,4,5,6"); blanks before numbers and separators are skipped,
+  /// values not read are 0 (so "1 2 3 4 5 6" reads as 1, 3, 5, 0, 0, 0).
+  /// Others see the list grow in batches of 2000. Returns 0; 10001 for a
+  /// file without lines; 10002 and "sdk log: file not exist." on std::cout
+  /// when it cannot be opened.
+  int robotServiceOfflineTrackWaypointAppend(const char* file);
+  /// Empties the list and frees the buffer. Returns 0 or the code of a
+  /// failed request.
+  int robotServiceOfflineTrackWaypointClear();
+  /// [Blocking] Sends the list to the buffer (ten positions a request),
+  /// waits for the controller to make it valid (polled every 5 ms, printing
+  /// "pathBufferValid " each time it is not; up to 30 s: 10007) and starts
+  /// the playback. The list is kept. Other refusals of buffer requests are
+  /// not reported. Returns 0, the refusal of the playback, 10007 or the code
+  /// of a failed request. The argument is not used.
+  int robotServiceOfflineTrackMoveStartup(bool unused);
+  /// Stops the motion like robotMoveStop (its answer is not used); list and
+  /// buffer stay. Returns 0.
+  int robotServiceOfflineTrackMoveStop();
+  /// The mode of the list form of robotServiceSetRobotPosData2Canbus (on
+  /// from construction). Send nothing; return 0.
+  int robotServiceEnterTcp2CanbusMode();
+  int robotServiceLeaveTcp2CanbusMode();
+  /// [Blocking, one request] Six joint angles as the next servo target
+  /// (acceleration and velocity 0.2). Returns the controller's answer; -1
+  /// for a null pointer.
+  int robotServiceSetRobotPosData2Canbus(double* const joints);
+  /// [Blocking] Streams the waypoints' joints one after another. The first
+  /// refusal is returned and ends it; after each position, a left mode ends
+  /// it with "Leave Tcp2Canbus Mode!" on std::cout and 0. Returns 0.
+  int robotServiceSetRobotPosData2Canbus(const std::vector<morv_robot_namespace::wayPoint_S>& waypoints);
+  /// Not implemented: each writes a note to std::cout and returns 30000.
+  int startupOfflineExcitTrajService(const char* file, morv_robot_namespace::Robot_Dyn_identify_traj type,
+                                     int subtype, bool block);
+  int getDynIdentifyResultsService(std::vector<int>& results);
 
   // ---- Kinematics and calibration ----
   //

@@ -21,6 +21,9 @@ void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& pa
 /// to -1 and goes to the event callback.
 void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser);
 
+/// Legacy level of a log record's level (LogLevel).
+morv_robot_namespace::LOG_LEVEL legacyLogLevel(int level) noexcept;
+
 /// Legacy event type of a controller message code.
 int legacyEventType(int code) noexcept;
 

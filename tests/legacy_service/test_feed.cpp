@@ -146,8 +146,10 @@ struct Token {
 };
 std::atomic<int> g_stale_calls{0};
 std::atomic<int> g_token_calls{0};
+std::atomic<void*> g_entered{nullptr};
 void readToken(const rs::JointStatus*, int, void* arg) {
-  std::this_thread::sleep_for(std::chrono::microseconds(100));  // a callback that takes its time
+  g_entered.store(arg);
+  std::this_thread::sleep_for(std::chrono::microseconds(300));  // a callback that takes its time
   if (static_cast<Token*>(arg)->state.load() != kAlive) g_stale_calls.fetch_add(1);
   g_token_calls.fetch_add(1);
 }
@@ -158,23 +160,27 @@ TEST_F(LegacyLoggedIn, ReplacedArgumentMayBeFreedOnceRegistrationReturns) {
   static Token parked;
   g_stale_calls = 0;
   g_token_calls = 0;
+  // Retired tokens are marked, not freed, so that a late call is seen
+  // (rather than undefined); they are freed once the object is gone.
+  std::vector<std::unique_ptr<Token>> retired;
   {
     Feeder feeder(standin, channel);
-    ASSERT_TRUE(eventually([&] {
-      service.robotServiceRegisterRealTimeJointStatusCallback(readToken, &parked);
-      return g_token_calls.load() > 0;
-    }));
-    for (int i = 0; i < 300; ++i) {
-      auto* token = new Token;
+    for (int i = 0; i < 50; ++i) {
+      retired.push_back(std::make_unique<Token>());
+      Token* token = retired.back().get();
       service.robotServiceRegisterRealTimeJointStatusCallback(readToken, token);
-      std::this_thread::sleep_for(std::chrono::microseconds(i % 7 * 50));
+      // Replace the pair while a delivery holding it is in progress.
+      const auto deadline = std::chrono::steady_clock::now() + Ms(5000);
+      while (g_entered.load() != token && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      ASSERT_EQ(g_entered.load(), token);
       service.robotServiceRegisterRealTimeJointStatusCallback(readToken, &parked);
-      token->state = kFreed;
-      delete token;
+      token->state = kFreed;  // the caller may free it now
     }
   }
   EXPECT_EQ(g_stale_calls.load(), 0);
-  EXPECT_GT(g_token_calls.load(), 10);
+  EXPECT_GE(g_token_calls.load(), 50);  // each token was called at least once
+  service.robotServiceLogout();
+  service.robotServiceRegisterRealTimeJointStatusCallback(readToken, &parked);
 }
 
 TEST_F(LegacyFixture, CopiesShareOneObject) {

@@ -27,9 +27,19 @@ using quor::legacy::ServiceInterfaceImpl;
 using quor::morv_sdk::InputParser;
 using quor::morv_sdk::PackageAccess;
 
+/// A JointStatus copied out of its packed layout (its fields are not aligned,
+/// so they may not be bound to references).
+struct Joint {
+  int32_t current, speed;
+  float position, voltage, temperature;
+  int32_t targetCurrent;
+  float targetSpeed, targetPosition;
+  uint16_t errorCode;
+};
+
 /// What the callbacks saw.
 struct Seen {
-  std::vector<rs::JointStatus> joints;
+  std::vector<Joint> joints;
   int jointCount = 0;
   int jointCalls = 0;
   rs::wayPoint_S waypoint{};
@@ -41,7 +51,12 @@ struct Seen {
 
 void onJoints(const rs::JointStatus* joints, int count, void* arg) {
   auto& seen = *static_cast<Seen*>(arg);
-  seen.joints.assign(joints, joints + count);
+  seen.joints.clear();
+  for (int i = 0; i < count; ++i) {
+    const rs::JointStatus& j = joints[i];
+    seen.joints.push_back({j.current, j.speed, j.position, j.voltage, j.temperature, j.targetCurrent, j.targetSpeed,
+                           j.targetPosition, j.errorCode});
+  }
   seen.jointCount = count;
   ++seen.jointCalls;
 }
@@ -105,7 +120,7 @@ TEST_F(Feed, RealtimePackageBecomesJointRecordsAndWaypoint) {
 
   ASSERT_EQ(seen.jointCalls, 1);
   ASSERT_EQ(seen.jointCount, 6);
-  const rs::JointStatus& j0 = seen.joints[0];
+  const Joint& j0 = seen.joints[0];
   EXPECT_EQ(j0.current, 12);
   EXPECT_EQ(seen.joints[1].current, -12);  // toward zero
   EXPECT_EQ(seen.joints[2].current, 2500);

@@ -210,12 +210,14 @@ TEST_F(LegacyFixture, CopiesShareOneObject) {
 TEST_F(LegacyFixture, DestroyedWhilePackagesArrive) {
   auto local = std::make_unique<ServiceInterface>();
   ServiceInterfaceAccess::useSteppingClock(*local);
+  ServiceInterfaceAccess::impl(*local).rpcClient->setLogHandler([](int, const char*, int, const std::string&) {});
   ServiceInterfaceAccess::impl(*local).rtdeClient->setLogHandler([](int, const char*, int, const std::string&) {});
   ASSERT_EQ(local->robotServiceLogin("127.0.0.1", standin.basePort(), "u", "p"), 0) << err.text();
   g_joint_calls = 0;
   local->robotServiceRegisterRealTimeJointStatusCallback(countJoints, nullptr);
   local->robotServiceRegisterRobotEventInfoCallback(keepEvent, nullptr);
   const int channel = standin.waitOutputChannel(realtimeItems());
+  ASSERT_GE(standin.waitOutputChannel({"R1_message"}), 0);
   Feeder feeder(standin, channel);
   ASSERT_TRUE(standin.sendMessages(json::array({message(30001, {})})));
   ASSERT_TRUE(eventually([] { return g_joint_calls.load() >= 20; }));

@@ -58,7 +58,8 @@ int LegacyStandin::waitOutputChannel(const std::vector<std::string>& items, std:
 }
 
 bool LegacyStandin::sendMessages(const nlohmann::json& messages) {
-  const int channel = outputChannel({"R1_message"});
+  // The registration of a login just made may still be on its way.
+  const int channel = waitOutputChannel({"R1_message"});
   if (channel < 0) return false;
   rtde_->sendPackage(nlohmann::json::array({channel, messages}));
   return true;

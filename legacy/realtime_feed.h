@@ -24,6 +24,10 @@ void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& par
 /// Legacy level of a log record's level (LogLevel).
 morv_robot_namespace::LOG_LEVEL legacyLogLevel(int level) noexcept;
 
+/// Whether this thread is delivering a package of `impl` right now (it is
+/// then the RTDE polling thread that destroying `impl` would join).
+bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept;
+
 /// Legacy event type of a controller message code.
 int legacyEventType(int code) noexcept;
 

@@ -54,6 +54,13 @@ TEST_F(LegacyBoardIo, ConfigurationListsAppendAndSkipUnservedKinds) {
   EXPECT_EQ(std::memcmp(d.label, zeros, sizeof zeros), 0);
   EXPECT_EQ(std::string(list[32].name), "U_DO_17");
   EXPECT_EQ(list[32].type, rs::RobotBoardUserDO);
+
+  // A count that cannot be read counts as 0, silently.
+  standin.rpc().setError(robotMethod("IoControl.getStandardAnalogInputNum"), -32000, "no count");
+  list.clear();
+  EXPECT_EQ(service.robotServiceGetBoardIOConfig({rs::RobotBoardUserAI, rs::RobotBoardUserAO}, list), 0);
+  EXPECT_EQ(names(list), (std::vector<std::string>{"CO0", "CO1"}));
+  EXPECT_FALSE(err.contains("no count"));
 }
 
 TEST_F(LegacyBoardIo, ControllerListsFollowTheCounts) {

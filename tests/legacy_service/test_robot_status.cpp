@@ -95,17 +95,17 @@ TEST_F(LegacyControl, JointStatusAsTheControllerSendsIt) {
   const std::int32_t currents[] = {kMax, kMin, 2, -2, 0, 0};  // truncated and clamped, no scaling
   const std::int32_t speeds[] = {0, kMin, 1, kMax, 0, -1};
   const std::int32_t targetCurrents[] = {7, -7, kMax, 0, 0, 0};
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 6; ++i) {  // (+: a packed field is read by value, never bound)
     SCOPED_TRACE(i);
-    EXPECT_EQ(joints[i].current, currents[i]);
-    EXPECT_EQ(joints[i].speed, speeds[i]);
-    EXPECT_EQ(joints[i].targetCurrent, targetCurrents[i]);
-    EXPECT_EQ(joints[i].position, static_cast<float>(0.1 * (i + 1))) << "radians, not degrees";
-    EXPECT_EQ(joints[i].voltage, static_cast<float>(48.0 - 0.5 * i));
-    EXPECT_EQ(joints[i].temperature, static_cast<float>(30 + i));
-    EXPECT_EQ(joints[i].targetSpeed, 0.5f);
-    EXPECT_EQ(joints[i].targetPosition, static_cast<float>(1.1 + 0.1 * i));
-    EXPECT_EQ(joints[i].errorCode, 0x7f7f) << "not written";
+    EXPECT_EQ(+joints[i].current, currents[i]);
+    EXPECT_EQ(+joints[i].speed, speeds[i]);
+    EXPECT_EQ(+joints[i].targetCurrent, targetCurrents[i]);
+    EXPECT_EQ(+joints[i].position, static_cast<float>(0.1 * (i + 1))) << "radians, not degrees";
+    EXPECT_EQ(+joints[i].voltage, static_cast<float>(48.0 - 0.5 * i));
+    EXPECT_EQ(+joints[i].temperature, static_cast<float>(30 + i));
+    EXPECT_EQ(+joints[i].targetSpeed, 0.5f);
+    EXPECT_EQ(+joints[i].targetPosition, static_cast<float>(1.1 + 0.1 * i));
+    EXPECT_EQ(+joints[i].errorCode, 0x7f7f) << "not written";
   }
 }
 
@@ -123,14 +123,14 @@ TEST_F(LegacyControl, JointStatusCountsAndNullArray) {
 
   // Beyond the controller's six joints: the six are filled.
   EXPECT_EQ(service.robotServiceGetRobotJointStatus(joints, 8), rs::ErrResolveResponse);
-  EXPECT_EQ(joints[5].temperature, 32.5f);
+  EXPECT_EQ(+joints[5].temperature, 32.5f);
   EXPECT_TRUE(sameBytes(joints[6], blank));
 
   // A short list limits what is filled.
   std::memset(joints, kUntouched, sizeof joints);
   standin.rpc().setResult(robotMethod("RobotState.getJointVoltages"), {1.0, 2.0, 3.0});
   EXPECT_EQ(service.robotServiceGetRobotJointStatus(joints, 6), rs::ErrResolveResponse);
-  EXPECT_EQ(joints[2].voltage, 3.0f);
+  EXPECT_EQ(+joints[2].voltage, 3.0f);
   EXPECT_TRUE(sameBytes(joints[3], blank));
 }
 

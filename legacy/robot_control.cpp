@@ -136,6 +136,7 @@ int ServiceInterface::rootServiceRobotStartup(const rs::ToolDynamicsParam& toolD
     self.startupFlagA = startupFlagA;
     self.startupFlagB = startupFlagB;
     self.startupValue = startupValue;
+    robotServiceInitGlobalMoveProfile();
     reportStartupMode(robotState->getRobotModeType(), state);
     return result;
   });
@@ -378,6 +379,15 @@ int ServiceInterface::robotServiceGetJointAngleInfo(rs::JointParam& joints) {
     std::copy_n(positions.begin(), kJoints, joints.jointPos);
     return 0;
   });
+}
+
+int ServiceInterface::robotServiceGetCurrentWaypointInfo(rs::wayPoint_S& waypoint) {
+  rs::JointParam joints{};
+  if (robotServiceGetJointAngleInfo(joints) != 0) {
+    say("get joint angle error!");
+    return rs::ErrInternalVariable;
+  }
+  return robotServiceRobotFk(joints.jointPos, kJoints, waypoint);
 }
 
 int ServiceInterface::robotServerGetToolForceSensorData(rs::ForceSensorData& data) {

@@ -1,7 +1,9 @@
 // Power, brakes, start-up and shut-down, tool load and tool centre point,
 // work mode, collision class and program state against the stand-in.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "robot_control_fixture.h"
 
@@ -23,6 +25,20 @@ rs::ToolDynamicsParam sampleLoad() {
 }
 
 bool sameBytes(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
+
+/// Gives the move profile's joint accelerations a value the start-up resets.
+void disturbMoveProfile(ServiceInterface& service) {
+  rs::JointVelcAccParam acc{};
+  for (double& value : acc.values) value = 10.0;
+  ASSERT_EQ(service.robotServiceSetGlobalMoveJointMaxAcc(acc), 0);
+}
+
+/// Whether the profile holds the start-up's values (joint limits 25).
+bool moveProfileInitialised(ServiceInterface& service) {
+  rs::JointVelcAccParam acc{};
+  service.robotServiceGetGlobalMoveJointMaxAcc(acc);
+  return std::all_of(std::begin(acc.values), std::end(acc.values), [](double v) { return v == 25.0; });
+}
 
 // ---- Power, brakes, start-up and shut-down ----
 
@@ -76,6 +92,7 @@ TEST_F(LegacyControl, RobotControlFlagsAndValuesWithoutEffect) {
 }
 
 TEST_F(LegacyControl, StartupFromPowerOffToRunning) {
+  disturbMoveProfile(service);
   const std::size_t before = standin.rpc().requestCount();
   const rs::ToolDynamicsParam load = sampleLoad();
   rs::ROBOT_SERVICE_STATE state = rs::ROBOT_SERVICE_POWER_OFF;
@@ -98,6 +115,7 @@ TEST_F(LegacyControl, StartupFromPowerOffToRunning) {
   EXPECT_FALSE(impl().startupFlagB);
   EXPECT_EQ(impl().startupValue, 42);
   EXPECT_EQ(impl().collisionClass, 7);
+  EXPECT_TRUE(moveProfileInitialised(service));
   EXPECT_EQ(clock->slept(), Ms(0));
 }
 
@@ -145,6 +163,7 @@ TEST_F(LegacyControl, StartupReportsTheModeItEndsIn) {
 
 TEST_F(LegacyControl, StartupWithRefusedBrakeReleaseRunsEveryOtherStep) {
   standin.rpc().setResult(robotMethod("RobotManage.startup"), 1);
+  disturbMoveProfile(service);
   const std::size_t modeReads = callCount(robotMethod("RobotState.getRobotModeType"));
   rs::ROBOT_SERVICE_STATE state = rs::ROBOT_SERVICE_POWER_OFF;
   EXPECT_EQ(service.rootServiceRobotStartup(sampleLoad(), 3, false, true, 5, state, true), rs::ErrFailed);
@@ -155,6 +174,7 @@ TEST_F(LegacyControl, StartupWithRefusedBrakeReleaseRunsEveryOtherStep) {
   EXPECT_FALSE(impl().startupFlagA);
   EXPECT_TRUE(impl().startupFlagB);
   EXPECT_EQ(impl().startupValue, 5);
+  EXPECT_TRUE(moveProfileInitialised(service));
   EXPECT_EQ(state, rs::ROBOT_SERVICE_IDLE) << "powered on, never started";
 }
 

@@ -2,6 +2,7 @@
 // limits against the stand-in.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "robot_control_fixture.h"
@@ -201,6 +202,26 @@ TEST_F(LegacyControl, JointAnglesAndForceSensor) {
   EXPECT_EQ(service.robotServerGetToolForceSensorData(force), 0);
   const double expected[] = {1.5, -2.5, 3.5, 0.1, -0.2, 0.3};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(force.values[i], expected[i]);
+}
+
+TEST_F(LegacyControl, CurrentWaypointIsTheForwardKinematicsOfTheJointAngles) {
+  const double joints[] = {0.1, -0.5, 1.2, 0.3, 1.0, -0.7};
+  {
+    std::lock_guard<std::mutex> guard(standin.robot().mutex);
+    standin.robot().joint_positions.assign(std::begin(joints), std::end(joints));
+  }
+  auto waypoint = untouched<rs::wayPoint_S>();
+  EXPECT_EQ(service.robotServiceGetCurrentWaypointInfo(waypoint), 0) << err.text();
+  auto expected = untouched<rs::wayPoint_S>();
+  ASSERT_EQ(service.robotServiceRobotFk(joints, 6, expected), 0);
+  EXPECT_TRUE(sameBytes(waypoint, expected));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(waypoint.jointAngles[i], joints[i]);
+
+  standin.rpc().setResult(robotMethod("RobotState.getJointPositions"), {0.1, 0.2});
+  waypoint = untouched<rs::wayPoint_S>();
+  EXPECT_EQ(service.robotServiceGetCurrentWaypointInfo(waypoint), rs::ErrInternalVariable);
+  EXPECT_TRUE(out.contains("get joint angle error!\n"));
+  EXPECT_TRUE(sameBytes(waypoint, untouched<rs::wayPoint_S>()));
 }
 
 TEST_F(LegacyControl, ShortListsLeaveTheOutputUnchanged) {

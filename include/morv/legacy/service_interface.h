@@ -235,6 +235,10 @@ class MORV_EXPORT ServiceInterface {
   /// [Blocking] The six joint angles (radians). 0; 10010, unchanged, when
   /// the controller lists fewer than six.
   int robotServiceGetJointAngleInfo(morv_robot_namespace::JointParam& joints);
+  /// [Blocking] The current waypoint: the joint angles and the flange pose
+  /// of their forward kinematics (robotServiceRobotFk's result). 10006 and
+  /// "get joint angle error!" when the angles cannot be read.
+  int robotServiceGetCurrentWaypointInfo(morv_robot_namespace::wayPoint_S& waypoint);
   /// [Blocking] The six tool force sensor readings. 0; 10010, unchanged,
   /// when the controller lists fewer than six.
   int robotServerGetToolForceSensorData(morv_robot_namespace::ForceSensorData& data);

@@ -478,8 +478,138 @@ class MORV_EXPORT ServiceInterface {
                                                   morv_robot_namespace::wayPoint_S& waypoint);
 
   // ---- Board and tool I/O ----
+  //
+  // The older interface addresses I/O by kind (RobotIoType) and by a name or
+  // an address (index). Names: kind 0 "SI"nn (addresses 0 up) then "CI"nn,
+  // "LI"nn, "F"n (16 up); kind 1 "SO"nn then "CO"nn, "LO"nn; kind 4 "U_DI_"nn,
+  // 5 "U_DO_"nn, 6 "VI"n, 7 "CO"n / "VO"n ("VO"0 is address 2); tool
+  // "T_DI/O_0"n and "T_AI_0"n. "nn" has a leading 0 below 10 and skips 08
+  // and 09 ("SI10" is address 8). A name is checked by its length and first
+  // character only; its digits are read like atoi. Kinds 2 and 3, and the
+  // tool kinds on the board calls, give 10002. Every call sends its requests
+  // on the caller's thread [Blocking]; nothing is cached, so the entries of a
+  // list may come from different moments. Lists are appended to, not cleared.
+
+  /// Names and addresses of the given kinds' I/O (value -1.0). Kind 0 lists
+  /// as many "SI" entries as there are configurable outputs, and kind 1
+  /// always twelve controller outputs, as the older interface did. Counts
+  /// that cannot be read count as 0. 10002 when a kind is not served (the
+  /// others are still listed), else 0.
+  int robotServiceGetBoardIOConfig(const std::vector<morv_robot_namespace::RobotIoType>& kinds,
+                                   std::vector<morv_robot_namespace::RobotIoDesc>& list);
+  /// The same entries with their values, each read by name (0.0 when the
+  /// read fails).
+  int robotServiceGetBoardIOStatus(std::vector<morv_robot_namespace::RobotIoType> kinds,
+                                   std::vector<morv_robot_namespace::RobotIoDesc>& list);
+  /// Writes a user output by name (kind 5 "U_DO_"nn, kind 7 "CO"n / "VO"n);
+  /// the result of the write by address, 10002 for anything else (nothing
+  /// sent).
+  int robotServiceSetBoardIOStatus(morv_robot_namespace::RobotIoType kind, const std::string& name, double value);
+  /// Writes user digital output `address` (kind 5, on when value is not 0)
+  /// or user analogue output `address` (kind 7). The controller's result;
+  /// 10002 for another kind.
+  int robotServiceSetBoardIOStatus(morv_robot_namespace::RobotIoType kind, int address, double value);
+  /// Reads by name: the result of the read by address; 10002 for a name of
+  /// the wrong length; 0 with nothing read for a kind 0/1 name with another
+  /// first character. Throws std::out_of_range for an empty kind 0/1 name.
+  int robotServiceGetBoardIOStatus(morv_robot_namespace::RobotIoType kind, const std::string& name, double& value);
+  /// Reads by address: digital states as 1.0 / 0.0, analogue values as
+  /// they are. Kinds 0 and 1 (configurable I/O below their count, then the
+  /// static-link I/O from 16): 0 with `value` unchanged beyond both; 10002
+  /// for a negative address or one between the configurable count and 16.
+  /// Kinds 4 to 7: 10002 at or beyond the kind's count.
+  int robotServiceGetBoardIOStatus(morv_robot_namespace::RobotIoType kind, int address, double& value);
+  /// Whether controller input "CI00" (online mode) / "CI01" (online master
+  /// mode) is set; false when it cannot be read. Always 0.
+  int robotServiceIsOnlineMode(bool& online);
+  int robotServiceIsOnlineMasterMode(bool& master);
+
+  /// Tool supply: 0 V, 12 V (OUT_12V) or 24 V (OUT_24V; any other value 0 V).
+  /// The controller's result.
+  int robotServiceSetToolPowerVoltageType(morv_robot_namespace::ToolPowerType type);
+  int robotServiceGetToolPowerVoltageType(morv_robot_namespace::ToolPowerType& type);
+  /// The supply voltage in volts (0, 12 or 24).
+  int robotServiceGetToolPowerVoltageStatus(double& voltage);
+  /// Sets the four tool I/O directions; the power type is not applied.
+  /// Always 30000 (not implemented).
+  int robotServiceSetToolPowerTypeAndDigitalIOType(morv_robot_namespace::ToolPowerType power,
+                                                   morv_robot_namespace::ToolIOType io0,
+                                                   morv_robot_namespace::ToolIOType io1,
+                                                   morv_robot_namespace::ToolIOType io2,
+                                                   morv_robot_namespace::ToolIOType io3);
+  /// Direction of tool I/O `index` (IO_IN input, any other value output).
+  /// The controller's result.
+  int robotServiceSetToolDigitalIOType(morv_robot_namespace::ToolDigitalIOAddr index,
+                                       morv_robot_namespace::ToolIOType type);
+  /// The four tool digital I/O (kind 8 input, 9 output) with their input
+  /// states. A failed direction query ends the list (entries kept).
+  int robotServiceGetAllToolDigitalIOStatus(std::vector<morv_robot_namespace::RobotIoDesc>& list);
+  /// Switches tool output `index` on (IO_STATUS_ON, 0) or off (any other
+  /// value). The controller's result.
+  int robotServiceSetToolDOStatus(morv_robot_namespace::ToolDigitalIOAddr index,
+                                  morv_robot_namespace::IO_STATUS status);
+  /// The same by name, "T_DI/O_00" to "T_DI/O_03"; 10002 (nothing sent) for
+  /// any other name.
+  int robotServiceSetToolDOStatus(const std::string& name, morv_robot_namespace::IO_STATUS status);
+  /// Input state of the tool I/O named by a nine-character name (its last
+  /// two characters are the index), whatever its direction; 10002 for
+  /// another length.
+  int robotServiceGetToolIoStatus(const std::string& name, double& value);
+  /// The two tool analogue inputs (kind 10).
+  int robotServiceGetAllToolAIStatus(std::vector<morv_robot_namespace::RobotIoDesc>& list);
 
   // ---- Firmware, version, safety and parameters ----
+
+  /// [Blocking] Asks the controller for a firmware update with an empty
+  /// image: the arguments are not used (no image is sent). Its result.
+  int robotServiceUpdateRobotBoardFirmware(morv_robot_namespace::update_board_firmware_cmd command,
+                                           const void* data, unsigned short length);
+  /// [Blocking] Sends the same empty update and sets `done` to whether it
+  /// was refused (result not 0), as the older interface did. 0.
+  int robotServiceGetBoardFirmwareUpdateResultService(bool& done);
+  /// [Blocking] The controller software's version code as decimal text. 0;
+  /// throws MorvException when the request fails.
+  int robotServiceGetServerVersionInfo(std::string& version);
+  /// This library's interface version, "0.23.0". Nothing is sent.
+  std::string getVersion();
+  /// [Blocking] Sends a safety configuration with the power, momentum, tool
+  /// speed, tool force and joint speed limits of `config` (the first
+  /// parameter set) and sets the operational mode (byte 0 Disabled, 1
+  /// Automatic, 2 Manual). Every other limit of the controller's safety
+  /// record is sent as 0 (a Warning record says so on each call). 10002
+  /// (nothing sent) for another mode byte; else the first refusal of the
+  /// two requests, both of which are sent, or 0.
+  int robotServiceSetRobotSafetyConfig(const morv_robot_namespace::RobotSafetyConfig& config);
+  /// [Blocking, ten requests per joint] Fills `count` records, joint 0
+  /// first, with currents, temperatures, servo modes, targets and limits,
+  /// each truncated to an integer (clamped, NaN as 0; 16-bit fields keep the
+  /// low 16 bits). Returns 30000 when all are filled (the older interface
+  /// reports this call as not fully implemented); -1 for a null array;
+  /// 10010 when an answer does not cover a joint (the joints before it are
+  /// filled); the code of a failed request (records filled so far kept).
+  int robotServiceGetJointCommonData(morv_robot_namespace::JointCommonData* data, int count);
+  /// [Blocking] Enabling sets the speed fraction |joint 1 speed| / reference
+  /// speed (the double at byte 16 of the stored regulate-speed record) and
+  /// returns the controller's result. 10002 (nothing further sent) when the
+  /// reference is not a positive number or the speed exceeds it. Disabling
+  /// sends nothing and returns 0.
+  int robotServiceEnableRegulateSpeedMode(bool enable);
+
+  // Parameter records kept in this object and never sent: a set copies the
+  // record whole, a get copies it out (all zero bytes before any set). Not
+  // locked: use each record from one thread at a time.
+  int robotServiceSetRobotRecognitionParam(const morv_robot_namespace::RobotRecongnitionParam& param);  ///< 0
+  /// The int is not used. 0.
+  int robotServiceGetRobotRecognitionParam(int unused, morv_robot_namespace::RobotRecongnitionParam& param);
+  int robotServiceSetSeamTrackingParameters(const morv_robot_namespace::SeamTracking& param);      ///< 0
+  int robotServiceGetSeamTrackingParameters(morv_robot_namespace::SeamTracking& param);            ///< 0
+  /// Stores the record and returns 30000 (not applied to the robot).
+  int robotServiceSetRobotBaseParameters(const morv_robot_namespace::RobotBaseParameters& param);
+  int robotServiceGetRobotBaseParameters(morv_robot_namespace::RobotBaseParameters& param);        ///< 0
+  int robotServiceSetRegulateSpeedModeParam(const morv_robot_namespace::RegulateSpeedModeParamConfig_t& param);  ///< 0
+  int robotServiceGetRegulateSpeedModeParam(morv_robot_namespace::RegulateSpeedModeParamConfig_t& param);  ///< 0
+  int robotServiceSetRobotJointsParameter(const morv_robot_namespace::RobotJointsParameter& param);  ///< 0
+  int robotServiceGetRobotJointsParameter(morv_robot_namespace::RobotJointsParameter& param);        ///< 0
 
   // ---- User frames ----
   //

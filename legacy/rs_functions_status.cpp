@@ -13,3 +13,16 @@ int rs_get_socket_status(int handle, bool* connected) {
     return kRsOk;
   });
 }
+
+int rs_is_online_mode(int handle, bool* online) {
+  return rsCall(handle, {online}, [&](RsContext& c) { return c.service.robotServiceIsOnlineMode(*online); });
+}
+
+int rs_is_online_master_mode(int handle, bool* master) {
+  return rsCall(handle, {master}, [&](RsContext& c) { return c.service.robotServiceIsOnlineMasterMode(*master); });
+}
+
+int rs_set_client_status_continue(int handle) {
+  // Resumes: the pause method ignores its argument and would pause again.
+  return rsCall(handle, [](RsContext& c) { return c.service.rootServiceRobotMoveControl(rs::MoveContinue); });
+}

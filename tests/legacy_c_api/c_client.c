@@ -33,6 +33,8 @@ int run_c_client(const char* host, int port) {
   RsHandle handle = 0;
   bool logged_in = false;
   int joint_packages = 0;
+  const double target[6] = {0.1, -0.2, 0.3, -0.4, 0.5, -0.6};
+  wayPoint_S pose;
   int result;
 
   if ((result = rs_create_context(&handle)) != 0) return failed(1, result);
@@ -41,9 +43,12 @@ int run_c_client(const char* host, int port) {
   if ((result = rs_setcallback_realtime_joint_status(handle, count_joint_status, &joint_packages)) != 0)
     return failed(4, result);
   if (!wait_for(&joint_packages, 3)) return failed(5, joint_packages);
-  if ((result = rs_logout(handle)) != 0) return failed(6, result);
-  if ((result = rs_get_login_status(handle, &logged_in)) != 0 || logged_in) return failed(7, result);
-  if ((result = rs_destory_context(handle)) != 0) return failed(8, result);
-  if ((result = rs_destory_context(handle)) != 1002) return failed(9, result);
+  if ((result = rs_init_global_move_profile(handle)) != 0) return failed(6, result);
+  if ((result = rs_move_joint(handle, target, true)) != 0) return failed(7, result);
+  if ((result = rs_forward_kin(handle, target, &pose)) != 0) return failed(8, result);
+  if ((result = rs_logout(handle)) != 0) return failed(9, result);
+  if ((result = rs_get_login_status(handle, &logged_in)) != 0 || logged_in) return failed(10, result);
+  if ((result = rs_destory_context(handle)) != 0) return failed(11, result);
+  if ((result = rs_destory_context(handle)) != 1002) return failed(12, result);
   return 0;
 }

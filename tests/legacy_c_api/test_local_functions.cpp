@@ -107,6 +107,10 @@ TEST_F(CApi, ANullPointerTheCallNeedsGives1002) {
   rs::ToolInEndDesc tool{};
   rs::wayPoint_S waypoint{};
   const double axis[3] = {0, 0, 1};
+  double values[12] = {};
+  rs::MoveProfile_t profile{};
+  rs::CoordCalibrateByJointAngleAndTool coord{};
+  rs::RsIkSolutions solutions{};
   const struct {
     const char* name;
     int result;
@@ -125,8 +129,40 @@ TEST_F(CApi, ANullPointerTheCallNeedsGives1002) {
       {"rs_get_rotate_target_waypiont source", rs_get_rotate_target_waypiont(handle, nullptr, axis, 0.5, &waypoint)},
       {"rs_get_rotate_target_waypiont axis", rs_get_rotate_target_waypiont(handle, &waypoint, nullptr, 0.5, &waypoint)},
       {"rs_get_rotate_target_waypiont target", rs_get_rotate_target_waypiont(handle, &waypoint, axis, 0.5, nullptr)},
+      {"rs_set_global_joint_maxacc", rs_set_global_joint_maxacc(handle, nullptr)},
+      {"rs_get_global_joint_maxvelc", rs_get_global_joint_maxvelc(handle, nullptr)},
+      {"rs_get_global_end_max_line_acc", rs_get_global_end_max_line_acc(handle, nullptr)},
+      {"rs_add_waypoint", rs_add_waypoint(handle, nullptr)},
+      {"rs_set_relative_offset_on_user coord", rs_set_relative_offset_on_user(handle, nullptr, &coord)},
+      {"rs_set_teach_coord", rs_set_teach_coord(handle, nullptr)},
+      {"rs_move_joint", rs_move_joint(handle, nullptr, false)},
+      {"rs_move_joint_ex profile", rs_move_joint_ex(handle, nullptr, values, false)},
+      {"rs_move_line_ex joints", rs_move_line_ex(handle, &profile, nullptr, false)},
+      {"rs_follow_mode_move_joint", rs_follow_mode_move_joint(handle, nullptr)},
+      {"rs_move_rotate axis", rs_move_rotate(handle, &coord, nullptr, 0.5, false)},
+      {"rs_get_rotateaxis_user_to_Base out", rs_get_rotateaxis_user_to_Base(handle, &ori, axis, nullptr)},
+      {"rs_user_coord_calibrate out", rs_user_coord_calibrate(handle, &coord, values, nullptr, values)},
+      {"rs_tool_calibration points", rs_tool_calibration(handle, nullptr, &tool)},
+      {"rs_append_offline_track_file", rs_append_offline_track_file(handle, nullptr)},
+      {"rs_forward_kin waypoint", rs_forward_kin(handle, values, nullptr)},
+      {"rs_inverse_kin start", rs_inverse_kin(handle, nullptr, &pos, &ori, &waypoint)},
+      {"rs_inverse_kin_closed_form out", rs_inverse_kin_closed_form(handle, &pos, &ori, nullptr)},
+      {"rs_inverse_kin_closed_form position", rs_inverse_kin_closed_form(handle, nullptr, &ori, &solutions)},
+      {"rs_user_to_base tool", rs_user_to_base(handle, &pos, &ori, &coord, nullptr, &pos, &ori)},
+      {"rs_get_target_waypoint_by_position", rs_get_target_waypoint_by_position(handle, &waypoint, &coord, &pos, &tool, nullptr)},
+      {"rs_is_online_mode", rs_is_online_mode(handle, nullptr)},
+      {"rs_set_board_io_status_by_name", rs_set_board_io_status_by_name(handle, 5, nullptr, 1.0)},
+      {"rs_get_board_io_status_by_addr", rs_get_board_io_status_by_addr(handle, 4, 0, nullptr)},
+      {"rs_get_tool_power_type", rs_get_tool_power_type(handle, nullptr)},
+      {"rs_get_tool_io_status value", rs_get_tool_io_status(handle, "T_DI/O_00", nullptr)},
+      {"rs_set_tool_do_status", rs_set_tool_do_status(handle, nullptr, 0)},
+      {"rs_get_board_io_config", rs_get_board_io_config(handle, 4, nullptr)},
+      {"rs_set_robot_safety_config", rs_set_robot_safety_config(handle, nullptr)},
+      {"rs_get_robot_recognition_param", rs_get_robot_recognition_param(handle, 0, nullptr)},
+      {"rs_set_regulate_speed_param", rs_set_regulate_speed_param(handle, nullptr)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, 1002) << c.name;
+  EXPECT_TRUE(rs_get_dynidentify_results(handle, nullptr));
 }
 
 }  // namespace

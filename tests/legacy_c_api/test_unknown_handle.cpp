@@ -23,7 +23,20 @@ struct Scratch {
   rs::Rpy rpy{};
   rs::ToolInEndDesc tool{};
   rs::CoordCalibrateByJointAngleAndTool coord{};
+  rs::JointVelcAccParam limits{};
+  rs::MoveRelative relative{};
+  rs::MoveProfile_t profile{};
+  rs::RsToolCalibration calibration{};
+  rs::RsIkSolutions solutions{};
+  rs::RobotRecongnitionParam recognition{};
+  rs::RobotSafetyConfig safety{};
+  rs::RobotBaseParameters base{};
+  rs::RobotJointsParameter jointsParameter{};
+  rs::RegulateSpeedModeParamConfig_t regulate{};
+  std::vector<rs::RobotIoDesc> ioList;
+  std::vector<int> results;
   double values[16]{};
+  int number = 0;
   bool flag = false;
 };
 
@@ -59,6 +72,89 @@ const std::vector<IntRow>& intRows() {
       ROW(rs_set_user_coord, &s.coord),
       ROW0(rs_set_base_coord),
       ROW(rs_get_socket_status, &s.flag),
+      ROW(rs_set_global_joint_maxacc, &s.limits),
+      ROW(rs_set_global_joint_maxvelc, &s.limits),
+      ROW(rs_get_global_joint_maxacc, &s.limits),
+      ROW(rs_get_global_joint_maxvelc, &s.limits),
+      ROW0(rs_init_global_move_profile),
+      ROW(rs_set_global_end_max_line_acc, 1.0),
+      ROW(rs_set_global_end_max_line_velc, 1.0),
+      ROW(rs_get_global_end_max_line_acc, s.values),
+      ROW(rs_get_global_end_max_line_velc, s.values),
+      ROW(rs_set_global_end_max_angle_acc, 1.0),
+      ROW(rs_set_global_end_max_angle_velc, 1.0),
+      ROW(rs_get_global_end_max_angle_acc, s.values),
+      ROW(rs_get_global_end_max_angle_velc, s.values),
+      ROW0(rs_remove_all_waypoint),
+      ROW(rs_add_waypoint, s.values),
+      ROW(rs_set_blend_radius, 0.01),
+      ROW(rs_set_circular_loop_times, 5),
+      ROW(rs_set_track_playback_cycle, 0.01),
+      ROW(rs_set_relative_offset_on_base, &s.relative),
+      ROW(rs_set_relative_offset_on_user, &s.relative, &s.coord),
+      ROW0(rs_set_no_arrival_ahead),
+      ROW(rs_set_arrival_ahead_distance, 0.1),
+      ROW(rs_set_arrival_ahead_time, 0.1),
+      ROW(rs_set_arrival_ahead_blend, 0.1),
+      ROW(rs_set_teach_coord, &s.coord),
+      ROW(rs_move_joint, s.values, true),
+      ROW(rs_move_joint_ex, &s.profile, s.values, true),
+      ROW(rs_follow_mode_move_joint, s.values),
+      ROW(rs_move_line, s.values, true),
+      ROW(rs_move_line_ex, &s.profile, s.values, true),
+      ROW(rs_move_rotate, &s.coord, s.values, 0.5, true),
+      ROW(rs_move_rotate_to_waypoint, &s.waypoint, true),
+      ROW(rs_get_rotateaxis_user_to_Base, &s.ori, s.values, s.values + 3),
+      ROW(rs_move_track, 3, true),
+      ROW(rs_teach_move_start, 1, true),
+      ROW0(rs_teach_move_stop),
+      ROW0(rs_move_stop),
+      ROW0(rs_move_fast_stop),
+      ROW0(rs_move_pause),
+      ROW0(rs_move_continue),
+      ROW(rs_check_user_coord, &s.coord),
+      ROW(rs_user_coord_calibrate, &s.coord, s.values, s.values + 3, s.values + 12),
+      ROW(rs_tool_calibration, &s.calibration, &s.tool),
+      ROW0(rs_clear_offline_track),
+      ROW(rs_append_offline_track_waypoint, s.values, 1),
+      ROW(rs_append_offline_track_file, "track.txt"),
+      ROW0(rs_startup_offline_track),
+      ROW0(rs_stop_offline_track),
+      ROW0(rs_startup_excit_traj_track),
+      ROW0(rs_enter_tcp2canbus_mode),
+      ROW0(rs_leave_tcp2canbus_mode),
+      ROW(rs_set_waypoint_to_canbus, s.values),
+      ROW(rs_set_waypoints_to_canbus, s.values, 1),
+      ROW(rs_forward_kin, s.values, &s.waypoint),
+      ROW(rs_inverse_kin, s.values, &s.pos, &s.ori, &s.waypoint),
+      ROW(rs_inverse_kin_closed_form, &s.pos, &s.ori, &s.solutions),
+      ROW(rs_base_to_user, &s.pos, &s.ori, &s.coord, &s.tool, &s.pos, &s.ori),
+      ROW(rs_user_to_base, &s.pos, &s.ori, &s.coord, &s.tool, &s.pos, &s.ori),
+      ROW(rs_get_target_waypoint_by_position, &s.waypoint, &s.coord, &s.pos, &s.tool, &s.waypoint),
+      ROW(rs_is_online_mode, &s.flag),
+      ROW(rs_is_online_master_mode, &s.flag),
+      ROW0(rs_set_client_status_continue),
+      ROW(rs_get_board_io_config, 4, &s.ioList),
+      ROW(rs_set_board_io_status_by_name, 5, "U_DO_00", 1.0),
+      ROW(rs_set_board_io_status_by_addr, 5, 0, 1.0),
+      ROW(rs_get_board_io_status_by_name, 4, "U_DI_00", s.values),
+      ROW(rs_get_board_io_status_by_addr, 4, 0, s.values),
+      ROW(rs_set_tool_power_type, 1),
+      ROW(rs_get_tool_power_type, &s.number),
+      ROW(rs_get_tool_power_voltage, s.values),
+      ROW(rs_set_tool_io_type, 0, 1),
+      ROW(rs_get_tool_io_status, "T_DI/O_00", s.values),
+      ROW(rs_set_tool_do_status, "T_DI/O_00", 0),
+      ROW(rs_set_robot_recognition_param, &s.recognition),
+      ROW(rs_get_robot_recognition_param, 0, &s.recognition),
+      ROW(rs_set_robot_safety_config, &s.safety),
+      ROW(rs_set_robot_base_parameters, &s.base),
+      ROW(rs_get_robot_base_parameters, &s.base),
+      ROW(rs_set_robot_joints_parameter, &s.jointsParameter),
+      ROW(rs_get_robot_joints_parameter, &s.jointsParameter),
+      ROW(rs_set_regulate_speed_param, &s.regulate),
+      ROW(rs_get_regulate_speed_param, &s.regulate),
+      ROW(rs_enable_regulate_speed_mode, true),
       ROW(rs_enable_push_realtime_end_speed, true),
       ROW(rs_enable_push_realtime_joint_status, true),
       ROW(rs_enable_push_realtime_roadpoint, true),
@@ -83,45 +179,22 @@ const std::vector<BoolRow>& boolRows() {
   static const std::vector<BoolRow> rows = {
       ROW0(rs_enter_reduce_mode),
       ROW0(rs_exit_reduce_mode),
+      ROW(rs_get_dynidentify_results, &s.results),
   };
   return rows;
 }
 
 // Declared, and built as the methods they wrap arrive.
 const std::set<std::string> kNotYetBuilt = {
-    "rs_init_global_move_profile", "rs_set_global_joint_maxacc", "rs_set_global_joint_maxvelc",
-    "rs_get_global_joint_maxacc", "rs_get_global_joint_maxvelc", "rs_set_global_end_max_line_acc",
-    "rs_set_global_end_max_line_velc", "rs_get_global_end_max_line_acc", "rs_get_global_end_max_line_velc",
-    "rs_set_global_end_max_angle_acc", "rs_set_global_end_max_angle_velc", "rs_get_global_end_max_angle_acc",
-    "rs_get_global_end_max_angle_velc", "rs_remove_all_waypoint", "rs_add_waypoint", "rs_set_blend_radius",
-    "rs_set_circular_loop_times", "rs_set_track_playback_cycle", "rs_set_relative_offset_on_base",
-    "rs_set_relative_offset_on_user", "rs_set_no_arrival_ahead", "rs_set_arrival_ahead_distance",
-    "rs_set_arrival_ahead_time", "rs_set_arrival_ahead_blend", "rs_set_teach_coord",
-    "rs_set_robot_joint_motion_range", "rs_move_joint", "rs_move_joint_ex", "rs_follow_mode_move_joint",
-    "rs_move_line", "rs_move_line_ex", "rs_move_rotate", "rs_move_rotate_to_waypoint",
-    "rs_get_rotateaxis_user_to_Base", "rs_move_track", "rs_move_line_to", "rs_move_joint_to",
-    "rs_teach_move_start", "rs_teach_move_stop", "rs_move_stop", "rs_move_fast_stop", "rs_move_pause",
-    "rs_move_continue", "rs_check_user_coord", "rs_user_coord_calibrate", "rs_tool_calibration",
-    "rs_clear_offline_track", "rs_append_offline_track_waypoint", "rs_append_offline_track_file",
-    "rs_startup_offline_track", "rs_stop_offline_track", "rs_startup_excit_traj_track", "rs_get_dynidentify_results",
-    "rs_enter_tcp2canbus_mode", "rs_leave_tcp2canbus_mode", "rs_set_waypoint_to_canbus",
-    "rs_set_waypoints_to_canbus", "rs_forward_kin", "rs_inverse_kin", "rs_inverse_kin_closed_form",
-    "rs_base_to_user", "rs_user_to_base", "rs_get_target_waypoint_by_position", "rs_set_tool_kinematics_param",
+    "rs_set_robot_joint_motion_range", "rs_move_line_to", "rs_move_joint_to", "rs_set_tool_kinematics_param",
     "rs_set_tool_end_param", "rs_set_none_tool_kinematics_param", "rs_get_tool_kinematics_param",
     "rs_set_tool_dynamics_param", "rs_set_none_tool_dynamics_param", "rs_get_tool_dynamics_param",
     "rs_robot_startup", "rs_robot_shutdown", "rs_robot_control", "rs_collision_recover", "rs_get_robot_state",
     "rs_set_work_mode", "rs_get_work_mode", "rs_set_collision_class", "rs_set_collision_class2",
-    "rs_get_collision_class", "rs_get_device_info", "rs_is_have_real_robot", "rs_is_online_mode",
-    "rs_is_online_master_mode", "rs_get_joint_status", "rs_get_current_waypoint", "rs_get_diagnosis_info",
-    "rs_get_robot_end_speed", "rs_project_startup", "rs_project_stop", "rs_set_client_status_pause",
-    "rs_set_client_status_continue", "rs_set_client_status_stop", "rs_set_client_status_run",
-    "rs_set_robot_kesp_stop", "rs_get_board_io_config", "rs_set_board_io_status_by_name",
-    "rs_set_board_io_status_by_addr", "rs_get_board_io_status_by_name", "rs_get_board_io_status_by_addr",
-    "rs_set_tool_power_type", "rs_get_tool_power_type", "rs_get_tool_power_voltage", "rs_set_tool_io_type",
-    "rs_get_tool_io_status", "rs_set_tool_do_status", "rs_set_robot_recognition_param",
-    "rs_get_robot_recognition_param", "rs_set_robot_safety_config", "rs_set_robot_base_parameters",
-    "rs_get_robot_base_parameters", "rs_set_robot_joints_parameter", "rs_get_robot_joints_parameter",
-    "rs_set_regulate_speed_param", "rs_get_regulate_speed_param", "rs_enable_regulate_speed_mode",
+    "rs_get_collision_class", "rs_get_device_info", "rs_is_have_real_robot", "rs_get_joint_status",
+    "rs_get_current_waypoint", "rs_get_diagnosis_info", "rs_get_robot_end_speed", "rs_project_startup",
+    "rs_project_stop", "rs_set_client_status_pause", "rs_set_client_status_stop", "rs_set_client_status_run",
+    "rs_set_robot_kesp_stop",
 };
 
 // The functions that take no handle, or do not look at it.

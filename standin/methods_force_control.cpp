@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "catalog.h"
-#include "io_params.h"
+#include "params.h"
 
 namespace morv_standin {
 
 namespace {
 
-using namespace io_params;
+using namespace params;
 
 enum class Kind { Numbers, Booleans, Number, Integer, Boolean, Text, FrameType };
 using Signature = std::vector<std::pair<const char*, Kind>>;
@@ -25,16 +25,9 @@ void checkForm(const json& params, const char* key, Kind kind) {
     case Kind::Numbers: numbers(params, key); break;
     case Kind::Number: number(params, key); break;
     case Kind::Integer: integer(params, key); break;
-    case Kind::Boolean: boolean(params, key); break;
+    case Kind::Boolean: flag(params, key); break;
     case Kind::Text: text(params, key); break;
-    case Kind::Booleans: {
-      const json& v = member(params, key);
-      if (!v.is_array()) throw BadParams(std::string("\"") + key + "\" is not an array");
-      for (const auto& e : v) {
-        if (!e.is_boolean()) throw BadParams(std::string("\"") + key + "\" holds a value that is not a boolean");
-      }
-      break;
-    }
+    case Kind::Booleans: arrayOf(params, key, flagValue); break;
     case Kind::FrameType: {
       static const std::array<const char*, 5> kNames = {"NONE", "POINT_FORCE", "FRAME_FORCE", "MOTION_FORCE",
                                                         "TOOL_FORCE"};

@@ -17,13 +17,13 @@
 #include <utility>
 
 #include "catalog.h"
-#include "io_params.h"
+#include "params.h"
 
 namespace morv_standin {
 
 namespace {
 
-using namespace io_params;
+using namespace params;
 using Model = RobotModel;
 using Digital = RobotModel::DigitalBank;
 using Analog = RobotModel::AnalogBank;
@@ -100,14 +100,14 @@ class IoTable {
         [out](Model& m, const json& p) { return json((m.*out).setting[readIndex(p, (m.*out).setting)]); });
     add("set" + family + "DigitalOutput", [out](Model& m, const json& p) {
       const int index = integer(p, "index");
-      const bool value = boolean(p, "value");
+      const bool value = flag(p, "value");
       if (!inBank((m.*out).state, index)) return json(kInvalidArgument);
       (m.*out).state[static_cast<std::size_t>(index)] = value;
       return json(kOk);
     });
     add("set" + family + "DigitalOutputPulse", [out](Model& m, const json& p) {
       const int index = integer(p, "index");
-      const bool value = boolean(p, "value");
+      const bool value = flag(p, "value");
       const double duration = number(p, "duration");
       if (!inBank((m.*out).state, index) || !(duration >= 0.0 && std::isfinite(duration))) {
         return json(kInvalidArgument);
@@ -173,7 +173,7 @@ void addIoControlMethods(RpcService& service, const std::shared_ptr<RobotModel>&
 
   t.add("setToolIoInput", [](Model& m, const json& p) {
     const int index = integer(p, "index");
-    const bool input = boolean(p, "input");
+    const bool input = flag(p, "input");
     if (!inBank(m.tool_io_is_input, index)) return json(kInvalidArgument);
     m.tool_io_is_input[static_cast<std::size_t>(index)] = input;
     return json(kOk);

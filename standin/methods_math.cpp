@@ -2,7 +2,7 @@
 // the model). A list parameter of the wrong length (a pose that is not six
 // numbers, ...) is answered with the error -32602; the three methods that
 // answer a list with a result code report their own failures by code.
-#include "algo_params.h"
+#include "params.h"
 #include "catalog.h"
 #include "pose_algebra.h"
 
@@ -11,22 +11,24 @@ namespace morv_standin {
 namespace {
 json coded(const Coded& c) { return json::array({c.values, c.code}); }
 
+// Poses feed the arithmetic: NaN and infinities are refused.
+Vec numbers(const json& p, const char* key) { return params::finiteNumbers(p, key); }
+
 std::array<double, 3> threeNumbers(const json& p, const char* key) {
-  const Vec v = params::numbers(p, key);
-  if (v.size() != 3) throw std::invalid_argument(std::string(key) + " needs three numbers");
+  const Vec v = numbers(p, key);
+  if (v.size() != 3) throw params::BadParams(std::string(key) + " needs three numbers");
   return {v[0], v[1], v[2]};
 }
 }  // namespace
 
 void addMathMethods(RpcService& service) {
   const auto method = [&](const char* name, std::function<json(const json&)> body) {
-    service.addMethod(std::string("Math.") + name, params::guarded(std::move(body)));
+    service.addMethod(std::string("Math.") + name, params::checked(std::move(body)));
   };
-  using params::numbers;
   method("poseAdd", [](const json& p) { return json(poseAdd(numbers(p, "p1"), numbers(p, "p2"))); });
   method("poseSub", [](const json& p) { return json(poseSub(numbers(p, "p1"), numbers(p, "p2"))); });
   method("interpolatePose", [](const json& p) {
-    return json(interpolatePose(numbers(p, "p1"), numbers(p, "p2"), params::number(p, "alpha")));
+    return json(interpolatePose(numbers(p, "p1"), numbers(p, "p2"), params::finite(p, "alpha")));
   });
   method("poseTrans",
          [](const json& p) { return json(poseTrans(numbers(p, "pose_from"), numbers(p, "pose_from_to"))); });
@@ -37,7 +39,7 @@ void addMathMethods(RpcService& service) {
   method("poseAngleDistance",
          [](const json& p) { return json(poseAngleDistance(numbers(p, "p1"), numbers(p, "p2"))); });
   method("poseEqual", [](const json& p) {
-    return json(poseEqual(numbers(p, "p1"), numbers(p, "p2"), params::number(p, "eps")));
+    return json(poseEqual(numbers(p, "p1"), numbers(p, "p2"), params::finite(p, "eps")));
   });
   method("transferRefFrame", [](const json& p) {
     return json(transferRefFrame(numbers(p, "F_b_a_old"), threeNumbers(p, "V_in_a"),

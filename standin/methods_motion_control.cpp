@@ -16,6 +16,7 @@
 #include "catalog.h"
 #include "morv/core/error.h"
 #include "motion_model.h"
+#include "params.h"
 
 namespace morv_standin {
 
@@ -29,24 +30,14 @@ using Vecs = std::vector<std::vector<double>>;
 using Now = MotionClock::time_point;
 using Handler = std::function<json(RobotModel&, const json& params, Now now)>;
 
-Vec vec(const json& p, const char* key) { return p.at(key).get<Vec>(); }
-double num(const json& p, const char* key) { return p.at(key).get<double>(); }
-bool flag(const json& p, const char* key) { return p.at(key).get<bool>(); }
-/// A JSON integer that fits an int (a fraction or a huge number is refused,
-/// not cast).
-int integer(const json& p, const char* key) {
-  const json& v = p.at(key);
-  const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT_MAX}
-                                           : v.is_number_integer() && v.get<int64_t>() >= INT_MIN &&
-                                                 v.get<int64_t>() <= INT_MAX;
-  if (!fits) throw std::invalid_argument(std::string("\"") + key + "\" must be an int");
-  return static_cast<int>(v.get<int64_t>());
-}
-std::string text(const json& p, const char* key) { return p.at(key).get<std::string>(); }
-/// Checks that each key holds a number.
-void numbers(const json& p, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) num(p, key);
-}
+// Targets and settings feed the model's arithmetic: NaN and infinities are
+// refused as parameters.
+Vec vec(const json& p, const char* key) { return params::finiteNumbers(p, key); }
+double num(const json& p, const char* key) { return params::finite(p, key); }
+using params::flag;
+using params::integer;
+using params::text;
+void numbers(const json& p, std::initializer_list<const char*> keys) { params::finiteEach(p, keys); }
 
 constexpr std::size_t kPoseSize = 6;
 
@@ -246,7 +237,7 @@ const std::vector<std::pair<const char*, Handler>>& movesAndPaths() {
        }},
       {"moveCircle2",
        [](RobotModel& r, const json& p, Now now) -> json {
-         const json& param = p.at("param");
+         const json& param = params::object(p, "param");
          numbers(param, {"a", "v", "blend_radius", "duration", "helix", "spiral", "direction"});
          integer(param, "loop_times");
          if (vec(param, "pose_via").size() != kPoseSize) return kInvalid;
@@ -264,7 +255,7 @@ const std::vector<std::pair<const char*, Handler>>& movesAndPaths() {
        }},
       {"pathBufferAppend",
        [](RobotModel& r, const json& p, Now) -> json {
-         Vecs waypoints = p.at("waypoints").get<Vecs>();
+         Vecs waypoints = params::rows(p, "waypoints");
          const auto it = r.path_buffers.find(text(p, "name"));
          if (it == r.path_buffers.end()) return kInvalid;
          auto& points = it->second.waypoints;
@@ -313,7 +304,7 @@ const std::vector<std::pair<const char*, Handler>>& movesAndPaths() {
       {"moveIntersection",
        [](RobotModel& r, const json& p, Now now) -> json {
          numbers(p, {"a", "v", "main_pipe_radius", "sub_pipe_radius", "normal_distance", "normal_alpha"});
-         if (p.at("poses").get<Vecs>().empty()) return kInvalid;
+         if (params::rows(p, "poses").empty()) return kInvalid;
          queueMotion(r, now);
          return kOk;
        }},
@@ -401,7 +392,7 @@ const std::vector<std::pair<const char*, Handler>>& stopsAndTracking() {
        }},
       {"moveSpiral",
        [](RobotModel& r, const json& p, Now now) -> json {
-         const json& param = p.at("param");
+         const json& param = params::object(p, "param");
          numbers(param, {"angle", "spiral", "helix"});
          integer(param, "plane");
          numbers(p, {"blend_radius", "v", "a", "t"});
@@ -420,14 +411,10 @@ void addMotionControlMethods(RpcService& service, const std::shared_ptr<RobotMod
   for (const auto* table : {&settingsAndQueue(), &movesAndPaths(), &stopsAndTracking()}) {
     for (const auto& entry : *table) {
       const Handler handler = entry.second;
-      service.addMethod(prefix + entry.first, [robot, handler](const json& params) -> MethodResult {
-        try {
-          std::lock_guard<std::mutex> guard(robot->mutex);
-          return MethodResult(handler(*robot, params, MotionClock::now()));
-        } catch (const std::exception& e) {  // the JSON library's, or a refused value
-          return RpcError{-32602, std::string("Invalid params: ") + e.what(), std::nullopt};
-        }
-      });
+      service.addMethod(prefix + entry.first, params::checked([robot, handler](const json& p) {
+                          std::lock_guard<std::mutex> guard(robot->mutex);
+                          return handler(*robot, p, MotionClock::now());
+                        }));
     }
   }
 }

@@ -23,8 +23,8 @@
 // - Char vectors travel as signed bytes: an element outside -128 to 127 is
 //   a parameter of the wrong form.
 //
-// Parameters of the wrong JSON form (an integer where the client writes a
-// floating-point number, a value outside its C++ type) answer -32602.
+// Parameters of the wrong JSON form (a fraction where an integer belongs, a
+// value outside its C++ type) answer -32602 (params.h).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,13 +38,13 @@
 
 #include "catalog.h"
 #include "register_model.h"
-#include "request_params.h"
+#include "params.h"
 
 namespace morv_standin {
 
 namespace {
 
-using namespace request_params;
+using namespace params;
 
 constexpr int kOk = 0;
 constexpr int kInvalidArgument = 5;
@@ -57,10 +57,10 @@ struct ValueForm {
   std::function<bool(const json& v)> acceptable;
 };
 
-bool finiteNumbers(const json& v) {
+bool allFinite(const json& v) {
   if (v.is_array()) {
     for (const auto& e : v) {
-      if (!finiteNumbers(e)) return false;
+      if (!allFinite(e)) return false;
     }
     return true;
   }
@@ -68,29 +68,23 @@ bool finiteNumbers(const json& v) {
 }
 bool anyValue(const json&) { return true; }
 
-json readBool(const json& v, const char* key) {
-  if (!v.is_boolean()) throw BadParams(std::string("\"") + key + "\" is not a boolean");
-  return v;
-}
+json readBool(const json& v, const char* key) { return flagValue(v, key); }
 json readInt32(const json& v, const char* key) {
-  return integerIn(v, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  return integerValue(v, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 json readInt16(const json& v, const char* key) {
-  return integerIn(v, key, std::numeric_limits<short>::min(), std::numeric_limits<short>::max());
+  return integerValue(v, key, std::numeric_limits<short>::min(), std::numeric_limits<short>::max());
 }
-json readChar(const json& v, const char* key) { return integerIn(v, key, -128, 127); }
+json readChar(const json& v, const char* key) { return integerValue(v, key, -128, 127); }
 // NaN and infinities come as null; they are kept as NaN and refused later.
-json readDouble(const json& v, const char* key) { return numberOf(v, key); }
+json readDouble(const json& v, const char* key) { return numberValue(v, key); }
 // A value beyond float's range is refused like NaN.
 json readFloat(const json& v, const char* key) {
-  const double d = numberOf(v, key);
+  const double d = numberValue(v, key);
   if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::numeric_limits<double>::quiet_NaN();
   return static_cast<double>(static_cast<float>(d));
 }
-json readString(const json& v, const char* key) {
-  if (!v.is_string()) throw BadParams(std::string("\"") + key + "\" is not a string");
-  return v;
-}
+json readString(const json& v, const char* key) { return textValue(v, key); }
 std::function<json(const json&, const char*)> vectorOf(json (*element)(const json&, const char*)) {
   return [element](const json& v, const char* key) {
     if (!v.is_array()) throw BadParams(std::string("\"") + key + "\" is not an array");
@@ -170,8 +164,8 @@ class RegisterTable {
 void addRegisters(RegisterTable& table) {
   const ValueForm boolean{readBool, anyValue};
   const ValueForm int32{readInt32, anyValue};
-  const ValueForm float32{readFloat, finiteNumbers};
-  const ValueForm float64{readDouble, finiteNumbers};
+  const ValueForm float32{readFloat, allFinite};
+  const ValueForm float64{readDouble, allFinite};
   for (const std::string side : {"Input", "Output"}) {
     table.addRegister("getBool" + side, "setBool" + side, boolean, false);
     table.addRegister("getInt32" + side, "setInt32" + side, int32, 0);
@@ -186,10 +180,10 @@ void addNamedVariables(RegisterTable& table) {
   table.addVariable("VecChar", "vec_char", ValueForm{vectorOf(readChar), anyValue});
   table.addVariable("Int32", "int32", ValueForm{readInt32, anyValue});
   table.addVariable("VecInt32", "vec_int32", ValueForm{vectorOf(readInt32), anyValue});
-  table.addVariable("Float", "float", ValueForm{readFloat, finiteNumbers});
-  table.addVariable("VecFloat", "vec_float", ValueForm{vectorOf(readFloat), finiteNumbers});
-  table.addVariable("Double", "double", ValueForm{readDouble, finiteNumbers});
-  table.addVariable("VecDouble", "vec_double", ValueForm{vectorOf(readDouble), finiteNumbers});
+  table.addVariable("Float", "float", ValueForm{readFloat, allFinite});
+  table.addVariable("VecFloat", "vec_float", ValueForm{vectorOf(readFloat), allFinite});
+  table.addVariable("Double", "double", ValueForm{readDouble, allFinite});
+  table.addVariable("VecDouble", "vec_double", ValueForm{vectorOf(readDouble), allFinite});
   table.addVariable("String", "string", ValueForm{readString, anyValue});
 
   table.add("variableUpdated", [](RegisterModel& m, const json& p) {

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "algo_params.h"
+#include "params.h"
 #include "catalog.h"
 #include "kinematics.h"
 #include "morv/core/error.h"
@@ -84,7 +84,7 @@ void checkCalibrationInput(const json& p) {
 void addRobotAlgorithmMethods(RpcService& service, const std::shared_ptr<RobotModel>& robot) {
   const std::string prefix = robot->name + ".RobotAlgorithm.";
   const auto method = [&](const char* name, std::function<json(const json&)> body) {
-    service.addMethod(prefix + name, params::guarded(std::move(body)));
+    service.addMethod(prefix + name, params::checked(std::move(body)));
   };
   const auto kin = std::make_shared<const ToolKinematics>(ToolKinematics{robot});
   method("calibrateTcpForceSensor", [](const json& p) {
@@ -110,10 +110,10 @@ void addRobotAlgorithmMethods(RpcService& service, const std::shared_ptr<RobotMo
          [](const json&) { return json::array({0.0, Vec(3, 0.0), Vec(3, 0.0), Vec(6, 0.0)}); });
   method("generatePayloadIdentifyTraj", [robot](const json& p) {
     const std::string name = params::text(p, "name");
-    const json& config = p.at("TrajConfig");
+    const json& config = params::object(p, "TrajConfig");
     for (const char* key : {"envelopings", "init_joint", "upper_joint_bound", "lower_joint_bound", "max_velocity",
                             "max_acceleration"}) {
-      if (!config.at(key).is_array()) throw std::invalid_argument(std::string("TrajConfig.") + key);
+      params::array(config, key);
     }
     params::text(config, "move_axis");
     std::lock_guard<std::mutex> lock(robot->mutex);
@@ -141,22 +141,22 @@ void addRobotAlgorithmMethods(RpcService& service, const std::shared_ptr<RobotMo
     return coded(frame.values, frame.code);
   });
   method("forwardDynamics", [](const json& p) {
-    const Vec q = params::numbers(p, "q");
-    const Vec torqs = params::numbers(p, "torqs");
+    const Vec q = params::finiteNumbers(p, "q");
+    const Vec torqs = params::finiteNumbers(p, "torqs");
     if (q.size() != 6 || torqs.size() != 6) return coded(Vec{}, MORV_DIMENSION_ERR);
     return coded(torqs, MORV_OK);
   });
   for (const char* name : {"forwardKinematics", "forwardToolKinematics"}) {
     method(name, [kin](const json& p) {
-      const Vec q = params::numbers(p, "q");
+      const Vec q = params::finiteNumbers(p, "q");
       if (q.size() != 6) return coded(Vec{}, -MORV_DIMENSION_ERR);
       return coded(kin->toolPose(q), MORV_OK);
     });
   }
   for (const char* name : {"inverseKinematics", "inverseToolKinematics"}) {
     method(name, [kin](const json& p) {
-      const Vec qnear = params::numbers(p, "qnear");
-      const Vec pose = params::numbers(p, "pose");
+      const Vec qnear = params::finiteNumbers(p, "qnear");
+      const Vec pose = params::finiteNumbers(p, "pose");
       if (qnear.size() != 6 || pose.size() != 6) return coded(Vec{}, -MORV_DIMENSION_ERR);
       Vec solution;
       if (!inverseNearest(kin->arm, kin->flangeTarget(pose), qnear, solution)) {
@@ -167,22 +167,22 @@ void addRobotAlgorithmMethods(RpcService& service, const std::shared_ptr<RobotMo
   }
   for (const char* name : {"inverseKinematicsAll", "inverseToolKinematicsAll"}) {
     method(name, [kin](const json& p) {
-      const Vec pose = params::numbers(p, "pose");
+      const Vec pose = params::finiteNumbers(p, "pose");
       if (pose.size() != 6) return coded(json::array(), -MORV_DIMENSION_ERR);
       const Rows all = inverseAll(kin->arm, kin->flangeTarget(pose));
       return coded(all, all.empty() ? -MORV_IK_NO_SOLU : MORV_OK);
     });
   }
   method("pathMovej", [](const json& p) {
-    params::number(p, "r1");
-    params::number(p, "r2");
-    return json(jointPath({params::numbers(p, "q1"), params::numbers(p, "q2")}, params::number(p, "d")));
+    params::finite(p, "r1");
+    params::finite(p, "r2");
+    return json(jointPath({params::finiteNumbers(p, "q1"), params::finiteNumbers(p, "q2")}, params::finite(p, "d")));
   });
   method("pathBlend3Points", [](const json& p) {
     params::integer(p, "type");
-    params::number(p, "r");
-    const Rows points{params::numbers(p, "q_start"), params::numbers(p, "q_via"), params::numbers(p, "q_to")};
-    return json(jointPath(points, params::number(p, "d")));
+    params::finite(p, "r");
+    const Rows points{params::finiteNumbers(p, "q_start"), params::finiteNumbers(p, "q_via"), params::finiteNumbers(p, "q_to")};
+    return json(jointPath(points, params::finite(p, "d")));
   });
 }
 

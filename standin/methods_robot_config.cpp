@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "catalog.h"
+#include "params.h"
 
 namespace morv_standin {
 
@@ -22,55 +23,7 @@ using Handler = std::function<json(RobotModel& robot, const json& params)>;
 constexpr int kOk = 0;
 constexpr int kInvalidArgument = 5;
 
-struct InvalidParams : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-const json& member(const json& params, const char* key) {
-  if (!params.is_object() || !params.contains(key)) throw InvalidParams(std::string("missing \"") + key + "\"");
-  return params[key];
-}
-
-int integer(const json& params, const char* key) {
-  const json& v = member(params, key);
-  if (!v.is_number_integer() || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-    throw InvalidParams(std::string("\"") + key + "\" must be an int");
-  }
-  return v.get<int>();
-}
-
-double number(const json& params, const char* key) {
-  const json& v = member(params, key);
-  if (!v.is_number()) throw InvalidParams(std::string("\"") + key + "\" must be a number");
-  return v.get<double>();
-}
-
-std::vector<double> numbers(const json& v, const std::string& what) {
-  if (!v.is_array()) throw InvalidParams(what + " must be an array of numbers");
-  std::vector<double> out;
-  out.reserve(v.size());
-  for (const auto& e : v) {
-    if (!e.is_number()) throw InvalidParams(what + " must be an array of numbers");
-    out.push_back(e.get<double>());
-  }
-  return out;
-}
-
-std::vector<double> numbers(const json& params, const char* key) {
-  return numbers(member(params, key), std::string("\"") + key + "\"");
-}
-
-std::string text(const json& params, const char* key) {
-  const json& v = member(params, key);
-  if (!v.is_string()) throw InvalidParams(std::string("\"") + key + "\" must be a string");
-  return v.get<std::string>();
-}
-
-bool boolean(const json& params, const char* key) {
-  const json& v = member(params, key);
-  if (!v.is_boolean()) throw InvalidParams(std::string("\"") + key + "\" must be a boolean");
-  return v.get<bool>();
-}
+using namespace params;
 
 /// CRC-32 (IEEE, reflected) of `bytes`.
 uint32_t crc32(const std::string& bytes) {
@@ -90,9 +43,8 @@ uint32_t crc32(const std::string& bytes) {
 
 /// The controller's checksum of a safety record: CRC-32 of its compact JSON
 /// text without the record's own "crc32" member.
-uint32_t safetyChecksum(const json& params) {
-  json record = member(params, "parameters");
-  if (!record.is_object()) throw InvalidParams("\"parameters\" must be an object");
+uint32_t safetyChecksum(const json& p) {
+  json record = object(p, "parameters");
   record.erase("crc32");
   return crc32(record.dump());
 }
@@ -109,14 +61,10 @@ class Table {
 
   void add(const std::string& method, Handler handler) {
     const Robot robot = robot_;
-    service_.addMethod(robot->name + ".RobotConfig." + method, [robot, handler](const json& params) -> MethodResult {
-      try {
-        std::lock_guard<std::mutex> guard(robot->mutex);
-        return MethodResult(handler(*robot, params));
-      } catch (const std::exception& e) {  // InvalidParams, or the JSON library's
-        return RpcError{-32602, std::string("Invalid params: ") + e.what(), std::nullopt};
-      }
-    });
+    service_.addMethod(robot->name + ".RobotConfig." + method, checked([robot, handler](const json& p) {
+                         std::lock_guard<std::mutex> guard(robot->mutex);
+                         return handler(*robot, p);
+                       }));
   }
 
   void constant(const std::string& method, const json& value) {
@@ -227,15 +175,14 @@ void addParametersAndKinematics(Table& t) {
   t.add("setRobotZero", [](RobotModel&, const json&) { return json(kOk); });
   // Checks the whole map before changing anything.
   t.add("setKinematicsCompensate", [](RobotModel& r, const json& p) {
-    const json& map = member(p, "param");
-    if (!map.is_object()) throw InvalidParams("\"param\" must be an object");
+    const json& map = object(p, "param");
     RobotModel::NamedVectors updated = r.kinematics_calibrated;
-    for (auto it = map.begin(); it != map.end(); ++it) updated[it.key()] = numbers(it.value(), "\"" + it.key() + "\"");
+    for (auto it = map.begin(); it != map.end(); ++it) updated[it.key()] = finiteNumbersValue(it.value(), it.key().c_str());
     r.kinematics_calibrated = std::move(updated);
     return json(kOk);
   });
   t.add("getKinematicsParam", [](RobotModel& r, const json& p) {
-    return namedVectors(boolean(p, "real") ? r.kinematics_calibrated : r.kinematics_nominal);
+    return namedVectors(flag(p, "real") ? r.kinematics_calibrated : r.kinematics_nominal);
   });
   t.add("getKinematicsCompensate", [](RobotModel& r, const json& p) {
     number(p, "ref_temperature");

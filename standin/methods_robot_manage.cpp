@@ -19,11 +19,7 @@ RobotHandler command(int (*change)(RobotModel&)) {
 
 /// A command taking one boolean under `key`.
 RobotHandler flagCommand(const char* key, std::function<int(RobotModel&, bool)> change) {
-  return [key, change](RobotModel& r, const json& params) {
-    const json* flag = param(params, key, &json::is_boolean);
-    if (!flag) return invalidParams();
-    return MethodResult(change(r, flag->get<bool>()));
-  };
+  return [key, change](RobotModel& r, const json& p) { return MethodResult(change(r, params::flag(p, key))); };
 }
 
 RobotHandler reading(std::function<json(const RobotModel&)> read) {
@@ -42,13 +38,12 @@ void addRobotManageMethods(RpcService& service, const std::shared_ptr<RobotModel
   add("poweroff", command(&powerOff));
   add("backdrive", flagCommand("enable", &setBackdrive));
   add("freedrive", flagCommand("enable", &setFreedrive));
-  add("handguideMode", [](RobotModel& r, const json& params) {
-    const json* axes = arrayParam(params, "freeAxes", &json::is_number_integer);
-    const json* feature = arrayParam(params, "feature", &json::is_number);
-    if (!axes || !feature) return invalidParams();
+  add("handguideMode", [](RobotModel& r, const json& p) {
+    std::vector<int> axes = params::integers(p, "freeAxes");
+    std::vector<double> feature = params::numbers(p, "feature");
     if (!isRunning(r)) return MethodResult(kBadState);
-    r.handguide_axes = axes->get<std::vector<int>>();
-    r.handguide_feature = feature->get<std::vector<double>>();
+    r.handguide_axes = std::move(axes);
+    r.handguide_feature = std::move(feature);
     r.handguiding = true;
     return MethodResult(kAccepted);
   });
@@ -62,10 +57,10 @@ void addRobotManageMethods(RpcService& service, const std::shared_ptr<RobotModel
         r.simulation = enable;
         return kAccepted;
       }));
-  add("setOperationalMode", [](RobotModel& r, const json& params) {
-    const json* mode = param(params, "mode", &json::is_string);
-    if (!mode || !isOperationalModeName(mode->get<std::string>())) return invalidParams();
-    r.operational_mode = mode->get<std::string>();
+  add("setOperationalMode", [](RobotModel& r, const json& p) {
+    std::string mode = params::text(p, "mode");
+    if (!isOperationalModeName(mode)) return MethodResult(params::invalidParams("unknown mode " + mode));
+    r.operational_mode = std::move(mode);
     return MethodResult(kAccepted);
   });
   add("getOperationalMode", reading([](const RobotModel& r) { return json(r.operational_mode); }));
@@ -74,11 +69,10 @@ void addRobotManageMethods(RpcService& service, const std::shared_ptr<RobotModel
   add("isFreedriveEnabled", reading([](const RobotModel& r) { return json(r.freedrive); }));
   add("isBackdriveEnabled", reading([](const RobotModel& r) { return json(r.backdrive); }));
   add("setUnlockProtectiveStop", command(&unlockProtectiveStop));
-  add("startRecord", [](RobotModel& r, const json& params) {
-    const json* file = param(params, "file_name", &json::is_string);
-    if (!file) return invalidParams();
-    if (file->get_ref<const std::string&>().empty()) return MethodResult(kInvalidArgument);
-    r.record_file = file->get<std::string>();
+  add("startRecord", [](RobotModel& r, const json& p) {
+    std::string file = params::text(p, "file_name");
+    if (file.empty()) return MethodResult(kInvalidArgument);
+    r.record_file = std::move(file);
     r.record_paused = false;
     return MethodResult(kAccepted);
   });

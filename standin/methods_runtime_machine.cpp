@@ -39,13 +39,13 @@
 #include <vector>
 
 #include "catalog.h"
-#include "request_params.h"
+#include "params.h"
 
 namespace morv_standin {
 
 namespace {
 
-using namespace request_params;
+using namespace params;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kOk = 0;
@@ -80,6 +80,7 @@ struct RuntimeModel {
   bool trigg_open = false;
   std::vector<int> interrupts;
   int next_interrupt = 1;
+  std::string last_command;  // of any class, for getExecutionStatus
 };
 
 using Body = std::function<json(RuntimeModel&, const json&)>;
@@ -102,24 +103,17 @@ json planContext(const RuntimeModel& m, int tid, bool advance) {
   return json::array({tid, advance ? it->second.advance_line : it->second.main_line, it->second.comment});
 }
 
-/// The bare method name of the newest request that commands something.
-std::string lastCommand(const RpcService& service) {
-  const std::vector<std::string> requests = service.requests();
-  for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-    const json request = json::parse(*it, nullptr, false);
-    if (!request.is_object() || !request.contains("method") || !request["method"].is_string()) continue;
-    const std::string name = request["method"].get<std::string>();
-    const std::string bare = name.substr(name.rfind('.') + 1);  // npos + 1 == 0
-    const bool query = bare.rfind("get", 0) == 0 || bare.rfind("is", 0) == 0 || bare.rfind("has", 0) == 0;
-    if (!query) return bare;
-  }
-  return "";
+/// Keeps the bare name of a request that commands something (not a query).
+void noteCommand(RuntimeModel& m, const std::string& method) {
+  const std::string bare = method.substr(method.rfind('.') + 1);  // npos + 1 == 0
+  const bool query = bare.rfind("get", 0) == 0 || bare.rfind("is", 0) == 0 || bare.rfind("has", 0) == 0;
+  if (!query) m.last_command = bare;
 }
 
 void addTaskMethods(const std::function<void(const std::string&, Body)>& add) {
   add("newTask", [](RuntimeModel& m, const json& p) {
     Task task;
-    task.daemon = boolean(p, "daemon");
+    task.daemon = flag(p, "daemon");
     const int tid = m.next_tid++;
     m.tasks[tid] = task;
     return json(tid);
@@ -194,7 +188,7 @@ void addExecutionMethods(const std::function<void(const std::string&, Body)>& ad
     return json(kOk);
   });
   add("setResumeWait", [](RuntimeModel& m, const json& p) {
-    m.resume_wait = boolean(p, "wait");
+    m.resume_wait = flag(p, "wait");
     return json(kOk);
   });
   add("resume", [](RuntimeModel& m, const json&) {
@@ -292,10 +286,11 @@ void addRuntimeMachineMethods(RpcService& service) {
   addExecutionMethods(add);
   addBreakPointAndTimerMethods(add);
   addTriggerMethods(add);
-  // Reads the service's own request record; takes no lock of the model.
-  service.addMethod("RuntimeMachine.getExecutionStatus", [&service](const json&) {
-    return MethodResult(json::array({lastCommand(service), "FINISHED"}));
+  service.observeMethods([model](const std::string& method) {
+    std::lock_guard<std::mutex> guard(model->mutex);
+    noteCommand(*model, method);
   });
+  add("getExecutionStatus", [](RuntimeModel& m, const json&) { return json::array({m.last_command, "FINISHED"}); });
 }
 
 }  // namespace morv_standin

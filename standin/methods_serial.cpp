@@ -3,7 +3,7 @@
 // line with "\n" after it, strings and byte lists as they are. serialOpen
 // refuses a baud rate below 1 (MORV_INVL_ARGUMENT); read counts must be
 // 1 to PortBank::kMaxReadCount.
-#include "algo_params.h"
+#include "params.h"
 #include "catalog.h"
 #include "morv/core/error.h"
 #include "port_bank.h"
@@ -19,7 +19,7 @@ void addSerialMethods(RpcService& service) { addSerialMethods(service, std::make
 void addSerialMethods(RpcService& service, const std::shared_ptr<PortBank>& bank) {
   const auto method = [&](const char* name, std::function<json(PortBank&, const json&)> body) {
     service.addMethod(std::string("Serial.") + name,
-                      params::guarded([bank, body = std::move(body)](const json& p) { return body(*bank, p); }));
+                      params::checked([bank, body = std::move(body)](const json& p) { return body(*bank, p); }));
   };
   using params::text;
   method("serialOpen", [](PortBank& b, const json& p) {

@@ -3,7 +3,7 @@
 // as 4 bytes big-endian, a line with "\n" after it, strings and byte lists
 // as they are. socketOpen refuses a port outside 1..65535
 // (MORV_INVL_ARGUMENT); read counts must be 1 to PortBank::kMaxReadCount.
-#include "algo_params.h"
+#include "params.h"
 #include "catalog.h"
 #include "morv/core/error.h"
 #include "port_bank.h"
@@ -26,7 +26,7 @@ void addSocketMethods(RpcService& service) { addSocketMethods(service, std::make
 void addSocketMethods(RpcService& service, const std::shared_ptr<PortBank>& bank) {
   const auto method = [&](const char* name, std::function<json(PortBank&, const json&)> body) {
     service.addMethod(std::string("Socket.") + name,
-                      params::guarded([bank, body = std::move(body)](const json& p) { return body(*bank, p); }));
+                      params::checked([bank, body = std::move(body)](const json& p) { return body(*bank, p); }));
   };
   using params::text;
   method("socketOpen", [](PortBank& b, const json& p) {

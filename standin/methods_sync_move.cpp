@@ -2,7 +2,7 @@
 // identifier and task names. syncMoveOn while on, and syncMoveOff with
 // another identifier, answer MORV_BAD_STATE (1); syncMoveSegment answers
 // whether motion is synchronised; suspend and resume need it on.
-#include "algo_params.h"
+#include "params.h"
 #include "catalog.h"
 #include "morv/core/error.h"
 
@@ -12,18 +12,14 @@ namespace {
 using quor::common_interface::MORV_BAD_STATE;
 using quor::common_interface::MORV_OK;
 
-std::vector<std::string> taskNames(const json& p) {
-  std::vector<std::string> names;
-  for (const auto& name : p.at("taskset")) names.push_back(name.get<std::string>());
-  return names;
-}
+std::vector<std::string> taskNames(const json& p) { return params::texts(p, "taskset"); }
 }  // namespace
 
 void addSyncMoveMethods(RpcService& service, const std::shared_ptr<RobotModel>& robot) {
   const std::string prefix = robot->name + ".SyncMove.";
   // Every body runs under the robot's lock.
   const auto method = [&](const char* name, std::function<json(RobotModel&, const json&)> body) {
-    service.addMethod(prefix + name, params::guarded([robot, body = std::move(body)](const json& p) {
+    service.addMethod(prefix + name, params::checked([robot, body = std::move(body)](const json& p) {
                         std::lock_guard<std::mutex> lock(robot->mutex);
                         return body(*robot, p);
                       }));

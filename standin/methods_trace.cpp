@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "algo_params.h"
+#include "params.h"
 #include "catalog.h"
 #include "morv/core/error.h"
 
@@ -18,11 +18,7 @@ namespace morv_standin {
 namespace {
 using quor::common_interface::MORV_OK;
 
-std::string levelName(const json& p) {
-  const json& level = p.at("level");
-  if (!level.is_string()) throw std::invalid_argument("level must be a name");
-  return level.get<std::string>();
-}
+std::string levelName(const json& p) { return params::text(p, "level"); }
 
 void post(RobotModel& r, std::string level, int code, std::vector<std::string> args) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -36,13 +32,13 @@ void post(RobotModel& r, std::string level, int code, std::vector<std::string> a
 void addTraceMethods(RpcService& service, const std::shared_ptr<RobotModel>& robot) {
   const std::string prefix = robot->name + ".Trace.";
   const auto method = [&](const char* name, std::function<json(RobotModel&, const json&)> body) {
-    service.addMethod(prefix + name, params::guarded([robot, body = std::move(body)](const json& p) {
+    service.addMethod(prefix + name, params::checked([robot, body = std::move(body)](const json& p) {
                         std::lock_guard<std::mutex> lock(robot->mutex);
                         return body(*robot, p);
                       }));
   };
   method("alarm", [](RobotModel& r, const json& p) {
-    std::vector<std::string> args = p.at("args").get<std::vector<std::string>>();
+    std::vector<std::string> args = params::texts(p, "args");
     post(r, levelName(p), static_cast<int>(params::integer(p, "code")), std::move(args));
     return json(MORV_OK);
   });
@@ -56,8 +52,8 @@ void addTraceMethods(RpcService& service, const std::shared_ptr<RobotModel>& rob
     return json(MORV_OK);
   });
   method("peek", [](RobotModel& r, const json& p) {
-    const uint64_t num = params::unsignedInteger(p, "num");
-    const uint64_t last_time = params::unsignedInteger(p, "last_time");
+    const uint64_t num = params::unsigned64(p, "num");
+    const uint64_t last_time = params::unsigned64(p, "last_time");
     json messages = json::array();
     for (const auto& m : r.trace_messages) {
       if (messages.size() >= num) break;

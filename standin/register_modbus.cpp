@@ -27,13 +27,13 @@
 #include <utility>
 
 #include "register_model.h"
-#include "request_params.h"
+#include "params.h"
 
 namespace morv_standin {
 
 namespace {
 
-using namespace request_params;
+using namespace params;
 using Signal = RegisterModel::Signal;
 
 constexpr int kOk = 0;
@@ -81,7 +81,7 @@ void addSignalList(const Add& add) {
     s.signal_address = integer(p, "signal_address");
     s.type = integer(p, "signal_type");
     s.name = text(p, "signal_name");
-    s.sequential_mode = boolean(p, "sequential_mode");
+    s.sequential_mode = flag(p, "sequential_mode");
     const bool valid = !s.name.empty() && find(m, s.name) == nullptr && !s.device_info.empty() &&
                        validSlave(s.slave_number) && s.signal_address >= 0 && s.signal_address <= 65535 &&
                        s.type >= kCoil && s.type <= kInputRegister;
@@ -112,7 +112,7 @@ void addSignalSettings(const Add& add) {
     const std::string ip = text(p, "IP");
     const int slave = integer(p, "slave_number");
     const int function_code = integer(p, "function_code");
-    arrayOf(p, "data", [](const json& v, const char* key) { return integerIn(v, key, 0, 255); });
+    arrayOf(p, "data", [](const json& v, const char* key) { return integerValue(v, key, 0, 255); });
     const bool valid = !ip.empty() && validSlave(slave) && function_code >= 1 && function_code <= 127;
     return json(valid ? kOk : kInvalidArgument);
   });
@@ -140,11 +140,11 @@ void addSignalSettings(const Add& add) {
   });
   add("modbusSetOutputSignal", [](RegisterModel& m, const json& p) {
     Signal* s = find(m, text(p, "signal_name"));
-    return json(writeOutput(s, static_cast<int>(integerIn(member(p, "value"), "value", 0, 65535))));
+    return json(writeOutput(s, static_cast<int>(integerValue(member(p, "value"), "value", 0, 65535))));
   });
   add("modbusSetOutputSignalPulse", [](RegisterModel& m, const json& p) {
     Signal* s = find(m, text(p, "signal_name"));
-    const int value = static_cast<int>(integerIn(member(p, "value"), "value", 0, 65535));
+    const int value = static_cast<int>(integerValue(member(p, "value"), "value", 0, 65535));
     const double duration = number(p, "duration");
     if (!(std::isfinite(duration) && duration >= 0.0)) return json(kInvalidArgument);
     return json(writeOutput(s, value));

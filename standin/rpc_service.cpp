@@ -28,6 +28,13 @@ void RpcService::setRecordRequests(bool record) {
   record_ = record;
 }
 
+void RpcService::observeMethods(std::function<void(const std::string& method)> observer) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto observers = std::make_shared<Observers>(*observers_);
+  observers->push_back(std::move(observer));
+  observers_ = std::move(observers);
+}
+
 void RpcService::clearScripts() {
   std::lock_guard<std::mutex> guard(mutex_);
   faults_.clear();
@@ -56,7 +63,11 @@ MethodResult RpcService::dispatch(const std::string& method, const json& params)
     if (it == methods_.end()) return RpcError{-32601, "Method not found", std::nullopt};
     handler = it->second;
   }
-  return handler(params);
+  try {
+    return handler(params);
+  } catch (const std::exception& e) {  // a handler's fault must not end the server thread
+    return RpcError{-32603, "Internal error", json(e.what())};
+  }
 }
 
 namespace {
@@ -79,11 +90,17 @@ std::string responseText(const json& id, const MethodResult& outcome) {
 
 Answer RpcService::handle(const std::string& payload) {
   const json request = json::parse(payload, nullptr, false);
+  std::shared_ptr<const Observers> observers;
+  bool recorded = false;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (record_) requests_.push_back(payload);
+    if (record_) {
+      requests_.push_back(payload);
+      recorded = true;
+    }
+    observers = observers_;
   }
-  received_.notify_all();
+  if (recorded) received_.notify_all();
   if (request.is_discarded()) {
     return Answer{frameBytes(responseText(nullptr, RpcError{-32700, "Parse error", std::nullopt}))};
   }
@@ -92,6 +109,7 @@ Answer RpcService::handle(const std::string& payload) {
     return Answer{frameBytes(responseText(id, RpcError{-32600, "Invalid Request", std::nullopt}))};
   }
   const std::string method = request["method"].get<std::string>();
+  for (const auto& observe : *observers) observe(method);
 
   std::optional<Fault> fault;
   {

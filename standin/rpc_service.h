@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ class RpcService : public FrameService {
 
   /// Whether requests are recorded (default: yes; benchmarks turn it off).
   void setRecordRequests(bool record);
+  /// Calls `observer` with the method name of every well-formed request,
+  /// before its handler runs, whether or not requests are recorded.
+  void observeMethods(std::function<void(const std::string& method)> observer);
 
   /// Every request payload received, in order.
   std::vector<std::string> requests() const;
@@ -89,6 +93,8 @@ class RpcService : public FrameService {
   std::map<std::string, Fault> faults_;
   std::vector<std::string> requests_;
   bool record_ = true;
+  using Observers = std::vector<std::function<void(const std::string&)>>;
+  std::shared_ptr<const Observers> observers_ = std::make_shared<Observers>();
 };
 
 /// The controller-wide defaults: SystemInfo and "getRobotNames".

@@ -59,3 +59,50 @@ TEST(StandinRobustness, EveryMethodAnswersMalformedParameters) {
 }
 
 }  // namespace
+
+// One reading of parameters across every table: a JSON number is a number,
+// so an integer is taken where a double belongs; a fraction is still no
+// integer and a string no number.
+TEST(StandinRobustness, ParametersReadAlikeInEveryTable) {
+  morv_standin::StandinController standin;
+  struct Case {
+    const char* method;
+    json params;
+    json result;  // null: any result; a string: the error code expected
+  };
+  const Case cases[] = {
+      {"Math.poseInverse", {{"pose", {0, 0, 1, 0, 0, 0}}}, {0.0, 0.0, -1.0, 0.0, 0.0, 0.0}},
+      {"rob1.IoControl.setStandardAnalogOutput", {{"index", 0}, {"value", 1}}, 0},
+      {"rob1.IoControl.getStandardAnalogOutput", {{"index", 0}}, 1.0},
+      {"RegisterControl.setDoubleInput", {{"address", 0}, {"value", 2}}, 0},
+      {"RegisterControl.getDoubleInput", {{"address", 0}}, 2.0},
+      {"rob1.MotionControl.setSpeedFraction", {{"fraction", 1}}, 0},
+      {"rob1.ForceControl.setDamping", {{"damping", {1, 1, 1, 1, 1, 1}}, {"ramp_time", 0}}, 0},
+      {"rob1.RobotConfig.setSlowDownFraction", {{"level", 1}, {"fraction", 0}}, 0},
+      {"RuntimeMachine.triggBegin", {{"distance", 1}, {"delay", 0}}, 0},
+      {"rob1.RobotAlgorithm.forwardDynamics", {{"q", {0, 0, 0, 0, 0, 0}}, {"torqs", {1, 2, 3, 4, 5, 6}}},
+       {{1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0}},
+      {"Serial.serialOpen",
+       {{"device", "/dev/ttyS0"}, {"baud", 9600}, {"stop_bits", 1}, {"even", 0}, {"serial_name", "s"}},
+       nullptr},
+      {"rob1.IoControl.getStandardAnalogOutput", {{"index", 0.0}}, "-32602"},
+      {"rob1.MotionControl.setSpeedFraction", {{"fraction", "1"}}, "-32602"},
+      {"RegisterControl.setDoubleInput", {{"address", 1.5}, {"value", 2}}, "-32602"},
+      {"rob1.RobotManage.setSim", {{"enable", 1}}, "-32602"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.params.dump());
+    const json request = {{"id", "1"}, {"jsonrpc", "2.0"}, {"method", c.method}, {"params", c.params}};
+    const std::string bytes = standin.rpc().handle(request.dump()).bytes;
+    const json answer = json::parse(bytes.substr(bytes.find('{')));
+    if (c.result.is_string()) {
+      ASSERT_TRUE(answer.contains("error")) << answer.dump();
+      EXPECT_EQ(std::to_string(answer["error"].value("code", 0)), c.result.get<std::string>());
+    } else {
+      ASSERT_TRUE(answer.contains("result")) << answer.dump();
+      if (!c.result.is_null()) {
+        EXPECT_EQ(answer["result"], c.result);
+      }
+    }
+  }
+}

@@ -156,7 +156,7 @@ TEST_F(RegisterModel, BytesKeepTheirValuesAndWireRanges) {
        {{"IP", "127.0.0.1"}, {"slave_number", 1}, {"function_code", 6}, {"data", {-1}}}},
       {"RegisterControl.modbusSendCustomCommand",
        {{"IP", "127.0.0.1"}, {"slave_number", 1}, {"function_code", 6}, {"data", {256}}}},
-      {"RegisterControl.setDoubleInput", {{"address", 0}, {"value", 1}}},  // a double always has a point
+      {"RegisterControl.setDoubleInput", {{"address", 0}, {"value", "1.0"}}},
       {"RegisterControl.setInt16Register", {{"address", 0}, {"value", 32768}}},
       {"RegisterControl.modbusSetOutputSignal", {{"signal_name", "s"}, {"value", 65536}}},
       {"RegisterControl.getBoolInput", {{"address", -1}}},

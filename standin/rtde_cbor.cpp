@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace quor {
-namespace standin {
+namespace morv_standin {
 
 using nlohmann::json;
 
@@ -217,5 +216,4 @@ bool decodeCbor(const std::string& bytes, json& out) {
   return reader.item(out, 0) && reader.pos == bytes.size();
 }
 
-}  // namespace standin
-}  // namespace quor
+}  // namespace morv_standin

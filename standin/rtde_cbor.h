@@ -7,8 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quor {
-namespace standin {
+namespace morv_standin {
 
 /// Shortest integer heads, floats in single precision when exact (NaN and
 /// infinities in half precision), definite lengths, map keys sorted.
@@ -18,5 +17,9 @@ std::string encodeCbor(const nlohmann::json& value);
 /// returns false on anything else, tags and indefinite lengths included.
 bool decodeCbor(const std::string& bytes, nlohmann::json& out);
 
-}  // namespace standin
+}  // namespace morv_standin
+
+// The name the real-time and script suites know it by.
+namespace quor {
+namespace standin = ::morv_standin;
 }  // namespace quor

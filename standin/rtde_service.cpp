@@ -9,15 +9,13 @@
 
 #include "rtde_cbor.h"
 
-namespace quor {
-namespace standin {
+namespace morv_standin {
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr std::size_t kMaxOutBuffer = 4u << 20;
-const std::string kPing("__ping__\0", 9);
 
 bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -45,27 +43,17 @@ std::map<std::string, int> RtdeService::defaultOutputItems() {
   return items;
 }
 
-std::string RtdeService::frame(const std::string& payload, uint8_t width) {
-  std::string out = "SOF";
-  out.push_back(static_cast<char>(width));
-  const int bytes = width == 0 ? 2 : 4;
-  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<char>((payload.size() >> shift) & 0xFF));
-  }
-  return out + payload;
-}
+std::string RtdeService::frame(const std::string& payload, uint8_t width) { return frameBytes(payload, width); }
 
 void RtdeService::stop() {
   if (!thread_.joinable()) return;
   stop_.store(true);
-  const char b = 1;
-  (void)!::write(wake_pipe_[1], &b, 1);
+  wake_.signal();
   thread_.join();
+  wake_.clear();
   ::close(listen_fd_);
   if (other_fd_ >= 0) ::close(other_fd_);
-  ::close(wake_pipe_[0]);
-  ::close(wake_pipe_[1]);
-  listen_fd_ = other_fd_ = wake_pipe_[0] = wake_pipe_[1] = -1;
+  listen_fd_ = other_fd_ = -1;
   if (!unix_path_.empty()) ::unlink(unix_path_.c_str());
   unix_path_.clear();
 }
@@ -91,16 +79,25 @@ void RtdeService::setVersion(int version) {
   version_ = version;
 }
 void RtdeService::setStreaming(bool on) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  streaming_ = on;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    streaming_ = on;
+  }
+  wake_.signal();  // the thread may wait for nothing but this change
 }
 void RtdeService::setUdpShape(UdpShape shape) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  udp_shape_ = shape;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    udp_shape_ = shape;
+  }
+  wake_.signal();  // the thread may wait for nothing but this change
 }
 void RtdeService::stall(bool on) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  stalled_ = on;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stalled_ = on;
+  }
+  wake_.signal();  // the thread may wait for nothing but this change
 }
 
 bool RtdeService::clientConnected() const {
@@ -166,8 +163,7 @@ void RtdeService::post(std::function<void(int fd)> action) {
     std::lock_guard<std::mutex> guard(mutex_);
     actions_.push_back(std::move(action));
   }
-  const char b = 1;
-  (void)!::write(wake_pipe_[1], &b, 1);
+  wake_.signal();
 }
 
 void RtdeService::sendRaw(const std::string& bytes) {
@@ -201,54 +197,25 @@ void RtdeService::sendFault(Fault fault, int channel) {
 }
 
 void RtdeService::readStream(const char* data, std::size_t size) {
-  in_.append(data, size);
-  std::size_t pos = 0;
-  auto error = [&](const std::string& what) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned>(static_cast<uint8_t>(in_[pos])));
-    std::lock_guard<std::mutex> guard(mutex_);
-    errors_.push_back(what + " " + hex);
-    ++pos;
-  };
-  while (pos < in_.size()) {
-    const std::size_t left = in_.size() - pos;
-    if (in_[pos] == 'S') {
-      if (in_.compare(pos, std::min<std::size_t>(left, 3), "SOF", std::min<std::size_t>(left, 3)) != 0) {
-        error("broken frame magic at");
-        continue;
-      }
-      if (left < 4) break;
-      const auto width = static_cast<uint8_t>(in_[pos + 3]);
-      if (width > 1) {
-        error("bad frame width at");
-        continue;
-      }
-      const std::size_t length_bytes = width == 0 ? 2 : 4;
-      if (left < 4 + length_bytes) break;
-      std::size_t length = 0;
-      for (std::size_t i = 0; i < length_bytes; ++i) length = (length << 8) | static_cast<uint8_t>(in_[pos + 4 + i]);
-      if (left < 4 + length_bytes + length) break;
-      const std::string payload = in_.substr(pos + 4 + length_bytes, length);
-      pos += 4 + length_bytes + length;
-      handleFrame(payload);
-    } else if (in_[pos] == '_') {
-      const std::size_t n = std::min<std::size_t>(left, kPing.size());
-      if (in_.compare(pos, n, kPing, 0, n) != 0) {
-        error("broken keep-alive at");
-        continue;
-      }
-      if (left < kPing.size()) break;
-      pos += kPing.size();
-      {
+  reader_.feed(data, size);
+  std::string item;
+  for (;;) {
+    switch (reader_.take(item)) {
+      case FrameReader::Item::None: return;
+      case FrameReader::Item::Frame: handleFrame(item); break;
+      case FrameReader::Item::Ping: {
         std::lock_guard<std::mutex> guard(mutex_);
         ++keep_alives_;
+        break;
       }
-      changed();
-    } else {
-      error("byte between frames:");
+      case FrameReader::Item::Junk: {
+        std::lock_guard<std::mutex> guard(mutex_);
+        errors_.push_back(item);
+        break;
+      }
     }
+    changed();
   }
-  in_.erase(0, pos);
 }
 
 void RtdeService::handleFrame(const std::string& payload) {
@@ -331,5 +298,4 @@ void RtdeService::streamDue(Clock::time_point now) {
   }
 }
 
-}  // namespace standin
-}  // namespace quor
+}  // namespace morv_standin

@@ -11,9 +11,10 @@
 // packages go to that client in datagrams shaped by setUdpShape(); sendRaw()
 // sends its bytes as one datagram, sendRawFromOther() from 127.0.0.2.
 //
-// Threads: one service thread owns every socket. The other methods may be
-// called from any thread; actions on the client run on the service thread
-// within about a millisecond.
+// Threads: one service thread owns every socket and blocks in poll() until
+// a socket is ready, a package is due or another thread signals it
+// (io_loop.h). The other methods may be called from any thread; actions on
+// the client run on the service thread at once.
 #pragma once
 
 #include <atomic>
@@ -33,8 +34,10 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quor {
-namespace standin {
+#include "frame_io.h"
+#include "io_loop.h"
+
+namespace morv_standin {
 
 class RtdeService {
  public:
@@ -125,7 +128,6 @@ class RtdeService {
     nlohmann::json value;
   };
   GreetingPlan greetingPlan() const;
-  void listenOn(int fd, const sockaddr* address, std::size_t size);
   void startThread(void (RtdeService::*body)());
   void run();
   void serveClient(int fd);
@@ -135,6 +137,7 @@ class RtdeService {
   void greetUdp();
   bool sendDatagram(int fd, const std::string& bytes);
   void readStream(const char* data, std::size_t size);
+  void wait(pollfd* fds, std::size_t count, bool streaming);  // until ready, signalled or due
   void handleFrame(const std::string& payload);
   void registerRecipe(const nlohmann::json& recipe);  // under mutex_
   void streamDue(std::chrono::steady_clock::time_point now);
@@ -152,7 +155,7 @@ class RtdeService {
   std::atomic<bool> stop_{false};
   int listen_fd_ = -1;  // UDP: the service's socket
   int other_fd_ = -1;   // UDP: a socket on 127.0.0.2
-  int wake_pipe_[2] = {-1, -1};
+  EventFd wake_;  // posted actions, changed knobs, stop
   uint16_t port_ = 0;
   Transport transport_ = Transport::Tcp;
   std::string unix_path_;
@@ -179,7 +182,7 @@ class RtdeService {
   std::map<int, uint64_t> streamed_;
 
   // Service thread only.
-  std::string in_;
+  FrameReader reader_;
   std::string out_;
   std::deque<std::pair<bool, std::string>> datagrams_;  // (from 127.0.0.2, bytes)
   std::string merged_;
@@ -191,5 +194,9 @@ class RtdeService {
   std::map<int, uint64_t> ticks_;
 };
 
-}  // namespace standin
+}  // namespace morv_standin
+
+// The name the real-time and script suites know it by.
+namespace quor {
+namespace standin = ::morv_standin;
 }  // namespace quor

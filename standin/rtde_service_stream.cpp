@@ -1,10 +1,6 @@
 // The RTDE stand-in over a byte stream (TCP or Unix-domain): one client at a
 // time, served on the service thread.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,27 +9,12 @@
 
 #include "rtde_service.h"
 
-namespace quor {
-namespace standin {
+namespace morv_standin {
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-void RtdeService::listenOn(int fd, const sockaddr* address, std::size_t size) {
-  listen_fd_ = fd;
-  if (listen_fd_ < 0) throw std::runtime_error("rtde stand-in: socket failed");
-  if (::bind(listen_fd_, address, static_cast<socklen_t>(size)) != 0 ||
-      (transport_ != Transport::Udp && ::listen(listen_fd_, 4) != 0)) {
-    ::close(listen_fd_);
-    listen_fd_ = -1;
-    throw std::runtime_error("rtde stand-in: cannot listen");
-  }
-}
-
 void RtdeService::startThread(void (RtdeService::*body)()) {
-  if (::pipe(wake_pipe_) != 0) throw std::runtime_error("rtde stand-in: pipe failed");
-  ::fcntl(wake_pipe_[0], F_SETFL, O_NONBLOCK);
-  ::fcntl(wake_pipe_[1], F_SETFL, O_NONBLOCK);
   stop_.store(false);
   thread_ = std::thread([this, body] { (this->*body)(); });
 }
@@ -41,28 +22,14 @@ void RtdeService::startThread(void (RtdeService::*body)()) {
 void RtdeService::start(uint16_t port) {
   if (thread_.joinable()) return;
   transport_ = Transport::Tcp;
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  listenOn(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  listen_fd_ = bindLoopback(SOCK_STREAM, port, port_);
   startThread(&RtdeService::run);
 }
 
 void RtdeService::startUnix(const std::string& path) {
   if (thread_.joinable()) return;
   transport_ = Transport::Uds;
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) throw std::runtime_error("rtde stand-in: path too long");
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  listenOn(::socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  listen_fd_ = listenUnix(path);
   unix_path_ = path;
   startThread(&RtdeService::run);
 }
@@ -101,31 +68,32 @@ RtdeService::GreetingPlan RtdeService::greetingPlan() const {
 
 // --- service thread --------------------------------------------------------------
 
+void RtdeService::wait(pollfd* fds, std::size_t count, bool streaming) {
+  std::optional<IoClock::time_point> deadline;
+  if (streaming) {
+    for (const auto& due : next_due_) deadline = deadline ? std::min(*deadline, due.second) : due.second;
+  }
+  pollUntil(fds, count, deadline);
+}
+
 void RtdeService::run() {
   while (!stop_.load()) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-    ::poll(fds, 2, 50);
-    char sink[64];
-    while (::read(wake_pipe_[0], sink, sizeof sink) > 0) {
-    }
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
+    wait(fds, 2, false);
+    wake_.clear();
     {
       std::lock_guard<std::mutex> guard(mutex_);
       actions_.clear();  // no client to act on
     }
     if (fds[0].revents & POLLIN) {
-      const int fd = ::accept(listen_fd_, nullptr, nullptr);
+      const int fd = acceptConnection(listen_fd_);
       if (fd >= 0) serveClient(fd);
     }
   }
 }
 
 void RtdeService::serveClient(int fd) {
-  ::fcntl(fd, F_SETFL, O_NONBLOCK);
-  if (transport_ == Transport::Tcp) {
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  }
-  in_.clear();
+  reader_ = FrameReader();
   out_.clear();
   drop_client_ = false;
   next_due_.clear();
@@ -146,20 +114,11 @@ void RtdeService::serveClient(int fd) {
       stalled = stalled_;
       streaming = streaming_;
     }
-    auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(20));
-    const auto now = Clock::now();
-    if (streaming && !stalled) {
-      for (const auto& due : next_due_) wait = std::min(wait, std::chrono::nanoseconds(due.second - now));
-    }
-    if (wait.count() < 0) wait = std::chrono::nanoseconds(0);
-    const timespec ts{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
-    pollfd fds[2] = {{fd, static_cast<short>((stalled ? 0 : POLLIN) | (out_.empty() ? 0 : POLLOUT)), 0},
-                     {wake_pipe_[0], POLLIN, 0}};
-    ::ppoll(fds, 2, &ts, nullptr);
+    pollfd fds[2] = {{fd, static_cast<short>((stalled ? 0 : POLLIN) | (out_.empty() || stalled ? 0 : POLLOUT)), 0},
+                     {wake_.fd(), POLLIN, 0}};
+    wait(fds, 2, streaming && !stalled);
     if (fds[1].revents & POLLIN) {
-      char sink[64];
-      while (::read(wake_pipe_[0], sink, sizeof sink) > 0) {
-      }
+      wake_.clear();
       std::deque<std::function<void(int)>> actions;
       {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -224,5 +183,4 @@ bool RtdeService::flushOut(int fd) {
   return true;
 }
 
-}  // namespace standin
-}  // namespace quor
+}  // namespace morv_standin

@@ -2,7 +2,6 @@
 // last; packages go to it in datagrams, and each of its datagrams must be
 // exactly one frame.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,8 +11,7 @@
 
 #include "rtde_service.h"
 
-namespace quor {
-namespace standin {
+namespace morv_standin {
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
@@ -30,30 +28,16 @@ void enlargeBuffers(int fd) {
   }
 }
 
-sockaddr_in loopback(const char* address, uint16_t port) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  ::inet_pton(AF_INET, address, &addr.sin_addr);
-  return addr;
-}
 }  // namespace
 
 void RtdeService::startUdp(uint16_t port) {
   if (thread_.joinable()) return;
   transport_ = Transport::Udp;
-  sockaddr_in addr = loopback("127.0.0.1", port);
-  listenOn(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  listen_fd_ = bindLoopback(SOCK_DGRAM, port, port_);
   enlargeBuffers(listen_fd_);
-  socklen_t len = sizeof addr;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
   // A second sender on another loopback address, which the client must not hear.
-  other_fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-  sockaddr_in other = loopback("127.0.0.2", 0);
-  if (other_fd_ < 0 || ::bind(other_fd_, reinterpret_cast<sockaddr*>(&other), sizeof other) != 0) {
-    throw std::runtime_error("rtde stand-in: cannot bind 127.0.0.2");
-  }
+  uint16_t ignored = 0;
+  other_fd_ = bindLoopback(SOCK_DGRAM, 0, ignored, "127.0.0.2");
   startThread(&RtdeService::runUdp);
 }
 
@@ -114,19 +98,11 @@ void RtdeService::runUdp() {
       stalled = stalled_;
       streaming = streaming_ && udp_client_known_;
     }
-    auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(20));
-    const auto now = Clock::now();
-    if (streaming && !stalled) {
-      for (const auto& due : next_due_) wait = std::min(wait, std::chrono::nanoseconds(due.second - now));
-    }
-    if (wait.count() < 0) wait = std::chrono::nanoseconds(0);
-    const timespec ts{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
-    pollfd fds[2] = {{listen_fd_, static_cast<short>(stalled ? 0 : POLLIN), 0}, {wake_pipe_[0], POLLIN, 0}};
-    ::ppoll(fds, 2, &ts, nullptr);
+    const short events = stalled ? 0 : static_cast<short>(POLLIN | (datagrams_.empty() ? 0 : POLLOUT));
+    pollfd fds[2] = {{listen_fd_, events, 0}, {wake_.fd(), POLLIN, 0}};
+    wait(fds, 2, streaming && !stalled);
     if (fds[1].revents & POLLIN) {
-      char sink[64];
-      while (::read(wake_pipe_[0], sink, sizeof sink) > 0) {
-      }
+      wake_.clear();
       std::deque<std::function<void(int)>> actions;
       {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -178,15 +154,15 @@ void RtdeService::handleDatagram(const char* data, std::size_t size, const socka
     errors_.push_back("datagram from a stranger");
     return;
   }
-  in_.clear();
+  // Each datagram must be exactly one frame: read on its own.
+  reader_ = FrameReader();
   frames_seen_ = 0;
   readStream(data, size);
-  if (frames_seen_ != 1 || !in_.empty()) {
+  if (frames_seen_ != 1 || reader_.pending() != 0) {
     std::lock_guard<std::mutex> guard(mutex_);
     errors_.push_back("datagram of " + std::to_string(size) + " bytes holds " + std::to_string(frames_seen_) +
-                      " whole frames" + (in_.empty() ? "" : " and a partial one"));
+                      " whole frames" + (reader_.pending() == 0 ? "" : " and a partial one"));
   }
-  in_.clear();
   changed();
 }
 
@@ -209,5 +185,4 @@ void RtdeService::greetUdp() {
   if (!plan.after.empty()) queueOut(plan.after);
 }
 
-}  // namespace standin
-}  // namespace quor
+}  // namespace morv_standin

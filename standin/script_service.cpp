@@ -4,28 +4,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 
-#include <asio.hpp>
+#include "io_loop.h"
 
-namespace quor {
-namespace standin {
+namespace morv_standin {
 
 namespace {
 
 constexpr char kTerminator[] = "\r\n\r\n";
-using Socket = asio::generic::stream_protocol::socket;
-
 struct Session {
-  explicit Session(asio::io_context& io) : socket(io) {}
-  Socket socket;
+  int fd = -1;
   std::array<char, 65536> buffer{};
   std::string pending;
-  bool reading = false;
   bool closed = false;
 };
 
@@ -72,11 +68,11 @@ nlohmann::json variableEvent(const std::string& name, const std::string& type, c
 }  // namespace
 
 struct ScriptService::Impl {
-  asio::io_context io;
-  std::optional<asio::ip::tcp::acceptor> tcp;
-  std::optional<asio::local::stream_protocol::acceptor> uds;
+  int tcp = -1;
+  int uds = -1;
   std::thread thread;
-  std::atomic<bool> stopping{false};
+  EventFd wake;  // posted actions and changed knobs
+  EventFd stop;  // signalled once: ends waits and writes
   int receiveBuffer = 0;
 
   mutable std::mutex mutex;
@@ -85,6 +81,7 @@ struct ScriptService::Impl {
   std::size_t clients = 0;
   ScriptServiceKnobs knobs;
   Responder responder = &ScriptService::interpret;
+  std::vector<std::function<void()>> actions;
 
   std::vector<std::shared_ptr<Session>> sessions;  // service thread only
 
@@ -93,74 +90,87 @@ struct ScriptService::Impl {
     return knobs;
   }
 
-  template <class Acceptor>
-  void accept(Acceptor& acceptor) {
-    auto session = std::make_shared<Session>(io);
-    acceptor.async_accept(session->socket, [this, &acceptor, session](const std::error_code& ec) {
-      if (ec || stopping) return;
-      if (receiveBuffer > 0) {
-        std::error_code ignored;
-        session->socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer), ignored);
+  void post(std::function<void()> action) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      actions.push_back(std::move(action));
+    }
+    wake.signal();
+  }
+
+  void run() {
+    std::vector<pollfd> fds;
+    for (;;) {
+      const bool stalled = currentKnobs().stallReading;
+      fds.clear();
+      fds.push_back({stop.fd(), POLLIN, 0});
+      fds.push_back({wake.fd(), POLLIN, 0});
+      fds.push_back({tcp, POLLIN, 0});
+      fds.push_back({uds, POLLIN, 0});  // -1: ignored by poll
+      const auto polled = sessions;     // replies may close sessions
+      for (const auto& session : polled) fds.push_back({session->fd, static_cast<short>(stalled ? 0 : POLLIN), 0});
+      if (pollUntil(fds.data(), fds.size(), std::nullopt) < 0 || (fds[0].revents & POLLIN)) return;
+      if (fds[1].revents & POLLIN) runPosted();
+      for (std::size_t i = 2; i < 4; ++i) {
+        if (fds[i].revents & POLLIN) accept(fds[i].fd);
       }
-      sessions.push_back(session);
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++clients;
+      for (std::size_t i = 0; i < polled.size(); ++i) {
+        if (fds[4 + i].revents & (POLLIN | POLLHUP | POLLERR)) read(polled[i]);
       }
-      changed.notify_all();
-      if (!currentKnobs().stallReading) read(session);
-      accept(acceptor);
-    });
+    }
+  }
+
+  void runPosted() {
+    wake.clear();
+    std::vector<std::function<void()>> todo;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      todo.swap(actions);
+    }
+    for (auto& action : todo) action();
+  }
+
+  void accept(int listener) {
+    const int fd = acceptConnection(listener);
+    if (fd < 0) return;
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    auto session = std::make_shared<Session>();
+    session->fd = fd;
+    sessions.push_back(session);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++clients;
+    }
+    changed.notify_all();
   }
 
   void read(const std::shared_ptr<Session>& session) {
-    if (session->closed || session->reading) return;
-    session->reading = true;
-    session->socket.async_read_some(asio::buffer(session->buffer), [this, session](const std::error_code& ec,
-                                                                                   std::size_t n) {
-      session->reading = false;
+    if (session->closed) return;
+    const ssize_t n = ::recv(session->fd, session->buffer.data(), session->buffer.size(), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (n <= 0) {
+      close(session);
+      return;
+    }
+    session->pending.append(session->buffer.data(), static_cast<std::size_t>(n));
+    for (auto at = session->pending.find(kTerminator); at != std::string::npos; at = session->pending.find(kTerminator)) {
+      std::string script = session->pending.substr(0, at);
+      session->pending.erase(0, at + 4);
+      Responder respond;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        scripts.push_back(script);
+        respond = responder;
+      }
+      changed.notify_all();
+      if (respond) reply(session, respond(script));
       if (session->closed) return;
-      if (ec) {
-        close(session);
-        return;
-      }
-      session->pending.append(session->buffer.data(), n);
-      for (auto at = session->pending.find(kTerminator); at != std::string::npos;
-           at = session->pending.find(kTerminator)) {
-        std::string script = session->pending.substr(0, at);
-        session->pending.erase(0, at + 4);
-        Responder respond;
-        {
-          std::lock_guard<std::mutex> lock(mutex);
-          scripts.push_back(script);
-          respond = responder;
-        }
-        changed.notify_all();
-        if (respond) reply(session, respond(script));
-        if (session->closed) return;
-      }
-      if (!currentKnobs().stallReading) read(session);
-    });
+    }
   }
 
   // Blocking write with a bound; the service thread is the only writer.
   bool writePiece(const std::shared_ptr<Session>& session, const char* data, std::size_t size) {
-    const int fd = session->socket.native_handle();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (size > 0) {
-      if (stopping || std::chrono::steady_clock::now() > deadline) return false;
-      ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n > 0) {
-        data += n;
-        size -= static_cast<std::size_t>(n);
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 50);
-      } else {
-        return false;
-      }
-    }
-    return true;
+    return sendAll(session->fd, data, size, stop, IoClock::now() + std::chrono::seconds(5));
   }
 
   // Writes the text in pieces of `chunk` bytes (0: whole), pausing between
@@ -168,7 +178,7 @@ struct ScriptService::Impl {
   bool writeText(const std::shared_ptr<Session>& session, const std::string& text, std::size_t chunk) {
     if (chunk == 0) chunk = text.size();
     for (std::size_t at = 0; at < text.size(); at += chunk) {
-      if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (at > 0 && !sleepUnless(stop, IoClock::now() + std::chrono::milliseconds(2))) return false;
       if (!writePiece(session, text.data() + at, std::min(chunk, text.size() - at))) return false;
     }
     return true;
@@ -187,8 +197,7 @@ struct ScriptService::Impl {
       } else if (k.splitTerminator) {
         ok = writeText(session, text, k.splitChunk);
         for (int i = 0; ok && i < 4; ++i) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          ok = writePiece(session, kTerminator + i, 1);
+          ok = sleepUnless(stop, IoClock::now() + std::chrono::milliseconds(2)) && writePiece(session, kTerminator + i, 1);
         }
       } else {
         ok = writeText(session, text + kTerminator, k.splitChunk);
@@ -201,9 +210,8 @@ struct ScriptService::Impl {
   void close(const std::shared_ptr<Session>& session) {
     if (session->closed) return;
     session->closed = true;
-    std::error_code ignored;
-    session->socket.shutdown(asio::socket_base::shutdown_both, ignored);
-    session->socket.close(ignored);
+    ::shutdown(session->fd, SHUT_RDWR);
+    ::close(session->fd);
     for (auto it = sessions.begin(); it != sessions.end(); ++it) {
       if (*it == session) {
         sessions.erase(it);
@@ -221,11 +229,6 @@ struct ScriptService::Impl {
     auto all = sessions;
     for (auto& session : all) close(session);
   }
-
-  template <class Fn>
-  void onServiceThread(Fn fn) {
-    asio::post(io, std::move(fn));
-  }
 };
 
 ScriptService::ScriptService(std::string udsPath, int receiveBuffer)
@@ -235,29 +238,31 @@ ScriptService::~ScriptService() { stop(); }
 
 void ScriptService::start() {
   Impl& d = *impl_;
+  if (d.thread.joinable()) return;
   d.receiveBuffer = receiveBuffer_;
-  d.tcp.emplace(d.io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  port_ = d.tcp->local_endpoint().port();
-  d.accept(*d.tcp);
+  d.tcp = bindLoopback(SOCK_STREAM, 0, port_);
   if (!udsPath_.empty()) {
-    ::unlink(udsPath_.c_str());
-    d.uds.emplace(d.io, asio::local::stream_protocol::endpoint(udsPath_));
-    d.accept(*d.uds);
+    try {
+      d.uds = listenUnix(udsPath_);
+    } catch (...) {
+      ::close(d.tcp);
+      d.tcp = -1;
+      throw;
+    }
   }
-  d.thread = std::thread([&d] { d.io.run(); });
+  d.thread = std::thread([&d] { d.run(); });
 }
 
 void ScriptService::stop() {
   Impl& d = *impl_;
   if (!d.thread.joinable()) return;
-  d.stopping = true;
-  d.onServiceThread([&d] {
-    std::error_code ignored;
-    if (d.tcp) d.tcp->close(ignored);
-    if (d.uds) d.uds->close(ignored);
-    d.closeAll();
-  });
+  d.stop.signal();
   d.thread.join();
+  d.closeAll();
+  for (int* fd : {&d.tcp, &d.uds}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
   if (!udsPath_.empty()) ::unlink(udsPath_.c_str());
 }
 
@@ -266,12 +271,7 @@ void ScriptService::setKnobs(const ScriptServiceKnobs& knobs) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->knobs = knobs;
   }
-  if (!knobs.stallReading) {
-    Impl& d = *impl_;
-    d.onServiceThread([&d] {
-      for (auto& session : d.sessions) d.read(session);
-    });
-  }
+  impl_->wake.signal();  // reading may start again
 }
 
 void ScriptService::setResponder(Responder responder) {
@@ -281,7 +281,7 @@ void ScriptService::setResponder(Responder responder) {
 
 void ScriptService::sendEvents(const Events& events) {
   Impl& d = *impl_;
-  d.onServiceThread([&d, events] {
+  d.post([&d, events] {
     auto all = d.sessions;
     for (auto& session : all) d.reply(session, events);
   });
@@ -299,7 +299,7 @@ void ScriptService::sendError(const nlohmann::json& data, const nlohmann::json* 
 
 void ScriptService::sendRaw(const std::string& bytes) {
   Impl& d = *impl_;
-  d.onServiceThread([&d, bytes] {
+  d.post([&d, bytes] {
     auto all = d.sessions;
     for (auto& session : all) {
       if (!d.writePiece(session, bytes.data(), bytes.size())) d.close(session);
@@ -309,7 +309,7 @@ void ScriptService::sendRaw(const std::string& bytes) {
 
 void ScriptService::closeClients() {
   Impl& d = *impl_;
-  d.onServiceThread([&d] { d.closeAll(); });
+  d.post([&d] { d.closeAll(); });
 }
 
 std::vector<std::string> ScriptService::scripts() const {
@@ -380,5 +380,4 @@ ScriptService::Events ScriptService::interpret(const std::string& script) {
   return events;
 }
 
-}  // namespace standin
-}  // namespace quor
+}  // namespace morv_standin

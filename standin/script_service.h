@@ -18,8 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quor {
-namespace standin {
+namespace morv_standin {
 
 struct ScriptServiceKnobs {
   std::size_t splitChunk = 0;    ///< > 0: write each message in pieces of this many bytes
@@ -80,5 +79,9 @@ class ScriptService {
   std::uint16_t port_ = 0;
 };
 
-}  // namespace standin
+}  // namespace morv_standin
+
+// The name the real-time and script suites know it by.
+namespace quor {
+namespace standin = ::morv_standin;
 }  // namespace quor

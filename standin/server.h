@@ -1,9 +1,11 @@
-// The stand-in's TCP server: listens on loopback, reads width-0/1 SOF frames
-// on each connection and writes the answer its FrameService gives.
+// The stand-in's JSON-RPC server: listens on loopback, reads SOF frames on
+// each connection and writes the answer its FrameService gives. One thread
+// accepts and one serves each connection; each blocks in poll() until bytes
+// arrive or the server stops (io_loop.h), so an idle server wakes for
+// nothing.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "io_loop.h"
 #include "service.h"
 
 namespace morv_standin {
@@ -40,15 +43,14 @@ class TcpServer {
   void acceptLoop();
   void serve(Connection& connection);
   bool writeAnswer(int fd, const Answer& answer, std::string& held);
-  bool sleepUnlessStopped(std::chrono::milliseconds duration);
   void reapFinished();
 
   std::shared_ptr<FrameService> service_;
   int listen_fd_ = -1;
   uint16_t port_ = 0;
+  EventFd stop_;  // signalled once, never cleared: wakes every thread
   std::atomic<bool> stopping_{false};
-  std::mutex mutex_;  // connections_ and the stop wake-up
-  std::condition_variable stop_cv_;
+  std::mutex mutex_;  // connections_
   std::vector<std::unique_ptr<Connection>> connections_;
   std::thread accept_thread_;
 };

@@ -1,5 +1,5 @@
 // Prints live joint positions received over the real-time channel.
-//   rtde_joints                  against an in-process stand-in RTDE service
+//   rtde_joints                  against an in-process stand-in controller
 //   rtde_joints HOST PORT [SEC]  against a controller's RTDE service
 #include <atomic>
 #include <chrono>
@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "morv/rtde/rtde_client.h"
-#include "rtde_service.h"
+#include "controller.h"
 
 using quor::morv_sdk::InputParser;
 using quor::morv_sdk::RtdeClient;
 
 int main(int argc, char** argv) {
-  std::unique_ptr<quor::standin::RtdeService> standin;
+  std::unique_ptr<morv_standin::StandinController> standin;
   std::string host = "127.0.0.1";
   int port = 0;
   int seconds = 2;
@@ -26,9 +26,8 @@ int main(int argc, char** argv) {
     port = std::atoi(argv[2]);
     if (argc >= 4) seconds = std::atoi(argv[3]);
   } else {
-    standin = std::make_unique<quor::standin::RtdeService>();
-    standin->start();
-    port = standin->port();
+    standin = std::make_unique<morv_standin::StandinController>();
+    port = standin->rtdePort();
     std::printf("stand-in RTDE service on %s:%d\n", host.c_str(), port);
   }
 

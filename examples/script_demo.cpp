@@ -1,7 +1,7 @@
 // Sends a small script function to a script service and prints the events
 // that come back: variable updates and a script error.
 //
-//   script_demo              starts a stand-in script service in-process
+//   script_demo              starts a stand-in controller in-process
 //   script_demo HOST PORT    uses the script service at HOST:PORT
 #include <chrono>
 #include <condition_variable>
@@ -11,20 +11,19 @@
 #include <mutex>
 
 #include "morv/script/script_client.h"
-#include "script_service.h"
+#include "controller.h"
 
 int main(int argc, char** argv) {
   using quor::morv_sdk::ScriptClient;
-  std::unique_ptr<quor::standin::ScriptService> standin;
+  std::unique_ptr<morv_standin::StandinController> standin;
   std::string host = "127.0.0.1";
   int port = 0;
   if (argc >= 3) {
     host = argv[1];
     port = std::atoi(argv[2]);
   } else {
-    standin = std::make_unique<quor::standin::ScriptService>();
-    standin->start();
-    port = standin->port();
+    standin = std::make_unique<morv_standin::StandinController>();
+    port = standin->scriptPort();
     std::cout << "stand-in script service on " << host << ':' << port << '\n';
   }
 

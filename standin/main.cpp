@@ -1,9 +1,11 @@
 // The stand-in controller as a program, for Python tests and demos:
-//   morv_standin [--port N] [--version-code N] [--robots a,b]
+//   morv_standin [--port N] [--version-code N] [--robots a,b] [--bench]
 // Prints "PORT <n>" (JSON-RPC), "RTDE_PORT <n>" and "SCRIPT_PORT <n>" on stdout,
 // one a line, then serves until stdin closes or SIGTERM. Tests steer it through
-// the "__standin.*" methods of control_methods.h.
+// the "__standin.*" methods of control_methods.h. --bench: benchmark mode
+// (no request is recorded, so "__standin.requests" answers none).
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,17 +16,14 @@
 #include <vector>
 #include <string>
 
-#include "control_methods.h"
 #include "controller.h"
-#include "rtde_service.h"
-#include "script_service.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
 int usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--port N] [--version-code N] [--robots a,b]\n", program);
+  std::fprintf(stderr, "usage: %s [--port N] [--version-code N] [--robots a,b] [--bench]\n", program);
   return 2;
 }
 
@@ -49,19 +48,23 @@ std::vector<std::string> splitNames(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  morv_standin::ControllerInfo info;
-  long port = 0;
+  morv_standin::StandinOptions options;
+  options.control_methods = true;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--bench") {
+      options.benchmark = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage(argv[0]);
     const char* value = argv[++i];
     long number = 0;
     if (option == "--port" && parseInt(value, 0, 65535, number)) {
-      port = number;
+      options.port = static_cast<uint16_t>(number);
     } else if (option == "--version-code" && parseInt(value, -2147483647L - 1, 2147483647L, number)) {
-      info.interface_version_code = static_cast<int>(number);
+      options.info.interface_version_code = static_cast<int>(number);
     } else if (option == "--robots") {
-      info.robots = splitNames(value);
+      options.info.robots = splitNames(value);
     } else {
       return usage(argv[0]);
     }
@@ -71,25 +74,25 @@ int main(int argc, char** argv) {
   action.sa_handler = onSignal;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // Blocked everywhere but in the wait below, so that none comes between
+  // the check of g_stop and the wait (the service threads inherit the mask).
+  sigset_t stops, waiting;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stops, &waiting);
 
   try {
-    morv_standin::StandinController controller(info, static_cast<uint16_t>(port));
-    morv_standin::addControlMethods(controller.rpc());
-    quor::standin::RtdeService rtde;
-    rtde.start(0);
-    quor::standin::ScriptService script;
-    script.start();
+    morv_standin::StandinController controller(options);
     std::printf("PORT %u\nRTDE_PORT %u\nSCRIPT_PORT %u\n", static_cast<unsigned>(controller.port()),
-                static_cast<unsigned>(rtde.port()), static_cast<unsigned>(script.port()));
+                static_cast<unsigned>(controller.rtdePort()), static_cast<unsigned>(controller.scriptPort()));
     std::fflush(stdout);
     char buffer[256];
     while (!g_stop) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
-      const int n = ::poll(&p, 1, 200);
+      const int n = ::ppoll(&p, 1, nullptr, &waiting);  // a signal ends the wait (EINTR)
       if (n > 0 && ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;  // stdin closed
     }
-    script.stop();
-    rtde.stop();
     controller.stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morv_standin: %s\n", e.what());

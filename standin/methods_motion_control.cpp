@@ -3,7 +3,9 @@
 // settings read back what was set. Malformed parameters (a missing key, a
 // value of the wrong JSON type) answer with the error object -32602; a
 // well-formed but unusable argument (wrong vector length, unknown path
-// buffer) answers with a status other than 0, as a controller would.
+// buffer) answers with a status other than 0, as a controller would; a
+// Cartesian target out of the arm's reach answers 23 (no inverse
+// kinematics solution).
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@ namespace {
 constexpr int kOk = quor::common_interface::MORV_OK;
 constexpr int kInvalid = quor::common_interface::MORV_INVL_ARGUMENT;
 constexpr int kBadState = quor::common_interface::MORV_BAD_STATE;
+constexpr int kOutOfReach = quor::common_interface::MORV_IK_NO_CONVERGE;
 using Vec = std::vector<double>;
 using Vecs = std::vector<std::vector<double>>;
 using Now = MotionClock::time_point;
@@ -48,10 +51,11 @@ json jointMove(RobotModel& r, Now now, Vec q) {
   return kOk;
 }
 
-/// A Cartesian move ending at pose: queued when pose has six values.
-json poseMove(RobotModel& r, Now now, Vec pose) {
+/// A Cartesian move ending at pose: queued when pose has six values and the
+/// arm can reach it.
+json poseMove(RobotModel& r, Now now, const Vec& pose) {
   if (pose.size() != kPoseSize) return kInvalid;
-  setTcpPose(r, std::move(pose));
+  if (!moveToolTo(r, pose)) return kOutOfReach;
   queueMotion(r, now);
   return kOk;
 }
@@ -156,22 +160,21 @@ const std::vector<std::pair<const char*, Handler>>& settingsAndQueue() {
          Vec q = vec(p, "q");
          if (!r.servo_mode) return kBadState;
          if (q.size() != r.joint_positions.size()) return kInvalid;
-         setJointPositions(r, std::move(q));
+         r.joint_positions = std::move(q);
          return kOk;
        }},
       {"followJoint",
        [](RobotModel& r, const json& p, Now) -> json {
          Vec q = vec(p, "q");
          if (q.size() != r.joint_positions.size()) return kInvalid;
-         setJointPositions(r, std::move(q));
+         r.joint_positions = std::move(q);
          return kOk;
        }},
       {"followLine",
        [](RobotModel& r, const json& p, Now) -> json {
-         Vec pose = vec(p, "pose");
+         const Vec pose = vec(p, "pose");
          if (pose.size() != kPoseSize) return kInvalid;
-         setTcpPose(r, std::move(pose));
-         return kOk;
+         return moveToolTo(r, pose) ? kOk : kOutOfReach;
        }},
       {"speedJoint", [](RobotModel&, const json& p, Now) -> json { return speedMove(p, "qd"); }},
       {"resumeSpeedJoint", [](RobotModel&, const json& p, Now) -> json { return speedMove(p, "qd"); }},

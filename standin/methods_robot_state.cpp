@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "catalog.h"
+#include "motion_model.h"
 #include "robot_handlers.h"
 #include "robot_power.h"
 
@@ -20,70 +21,70 @@ json jointIds(const RobotModel& r) {
   return ids;
 }
 
-using Reading = json (*)(const RobotModel&);
+using Reading = json (*)(RobotModel&);
 
 // Every query in its declared order, answered from the model.
 const std::pair<const char*, Reading> kQueries[] = {
     // Modes and flags
-    {"getRobotModeType", [](const RobotModel& r) { return json(r.robot_mode); }},
-    {"getSafetyModeType", [](const RobotModel& r) { return json(r.safety_mode); }},
-    {"isPowerOn", [](const RobotModel& r) { return json(isPowered(r)); }},
-    {"isSteady", [](const RobotModel&) { return json(true); }},  // moves jump: never moving
-    {"isCollisionOccurred", [](const RobotModel& r) { return json(r.collision_occurred); }},
-    {"isWithinSafetyLimits", [](const RobotModel& r) { return json(r.safety_mode != "Violation"); }},
+    {"getRobotModeType", [](RobotModel& r) { return json(r.robot_mode); }},
+    {"getSafetyModeType", [](RobotModel& r) { return json(r.safety_mode); }},
+    {"isPowerOn", [](RobotModel& r) { return json(isPowered(r)); }},
+    {"isSteady", [](RobotModel& r) { return json(runningMotionId(r, MotionClock::now()) == -1); }},
+    {"isCollisionOccurred", [](RobotModel& r) { return json(r.collision_occurred); }},
+    {"isWithinSafetyLimits", [](RobotModel& r) { return json(r.safety_mode != "Violation"); }},
     // Cartesian state
-    {"getTcpPose", [](const RobotModel& r) { return json(r.tcp_pose); }},
-    {"getTargetTcpPose", [](const RobotModel& r) { return json(r.tcp_pose); }},
-    {"getToolPose", [](const RobotModel& r) { return json(r.tcp_pose); }},
-    {"getTcpSpeed", [](const RobotModel&) { return zeros(6); }},
-    {"getTcpForce", [](const RobotModel&) { return zeros(6); }},
-    {"getElbowPosistion", [](const RobotModel&) { return zeros(3); }},
-    {"getElbowVelocity", [](const RobotModel&) { return zeros(3); }},
-    {"getBaseForce", [](const RobotModel&) { return zeros(6); }},
-    {"getTcpTargetPose", [](const RobotModel& r) { return json(r.tcp_pose); }},
-    {"getTcpTargetSpeed", [](const RobotModel&) { return zeros(6); }},
-    {"getTcpTargetForce", [](const RobotModel&) { return zeros(6); }},
+    {"getTcpPose", [](RobotModel& r) { return json(r.tcpPose()); }},
+    {"getTargetTcpPose", [](RobotModel& r) { return json(r.tcpPose()); }},
+    {"getToolPose", [](RobotModel& r) { return json(r.tcpPose()); }},
+    {"getTcpSpeed", [](RobotModel&) { return zeros(6); }},
+    {"getTcpForce", [](RobotModel&) { return zeros(6); }},
+    {"getElbowPosistion", [](RobotModel&) { return zeros(3); }},
+    {"getElbowVelocity", [](RobotModel&) { return zeros(3); }},
+    {"getBaseForce", [](RobotModel&) { return zeros(6); }},
+    {"getTcpTargetPose", [](RobotModel& r) { return json(r.tcpPose()); }},
+    {"getTcpTargetSpeed", [](RobotModel&) { return zeros(6); }},
+    {"getTcpTargetForce", [](RobotModel&) { return zeros(6); }},
     // Joint state and sensor readings
-    {"getJointState", [](const RobotModel& r) { return perJoint(jointState(r)); }},
-    {"getJointServoMode", [](const RobotModel& r) { return perJoint(jointServoMode(r)); }},
-    {"getJointPositions", [](const RobotModel& r) { return json(r.joint_positions); }},
-    {"getJointSpeeds", [](const RobotModel&) { return zeros(kJoints); }},
-    {"getJointAccelerations", [](const RobotModel&) { return zeros(kJoints); }},
-    {"getJointTorqueSensors", [](const RobotModel&) { return zeros(kJoints); }},
-    {"getBaseForceSensor", [](const RobotModel&) { return zeros(6); }},
-    {"getTcpForceSensors", [](const RobotModel&) { return zeros(6); }},
-    {"getJointCurrents", [](const RobotModel& r) { return perJoint(isRunning(r) ? 0.4 : 0.0); }},
-    {"getJointVoltages", [](const RobotModel& r) { return perJoint(isPowered(r) ? 48.0 : 0.0); }},
-    {"getJointTemperatures", [](const RobotModel&) { return perJoint(32.5); }},
+    {"getJointState", [](RobotModel& r) { return perJoint(jointState(r)); }},
+    {"getJointServoMode", [](RobotModel& r) { return perJoint(jointServoMode(r)); }},
+    {"getJointPositions", [](RobotModel& r) { return json(r.joint_positions); }},
+    {"getJointSpeeds", [](RobotModel&) { return zeros(kJoints); }},
+    {"getJointAccelerations", [](RobotModel&) { return zeros(kJoints); }},
+    {"getJointTorqueSensors", [](RobotModel&) { return zeros(kJoints); }},
+    {"getBaseForceSensor", [](RobotModel&) { return zeros(6); }},
+    {"getTcpForceSensors", [](RobotModel&) { return zeros(6); }},
+    {"getJointCurrents", [](RobotModel& r) { return perJoint(isRunning(r) ? 0.4 : 0.0); }},
+    {"getJointVoltages", [](RobotModel& r) { return perJoint(isPowered(r) ? 48.0 : 0.0); }},
+    {"getJointTemperatures", [](RobotModel&) { return perJoint(32.5); }},
     // Hardware identity and versions
-    {"getJointUniqueIds", [](const RobotModel& r) { return jointIds(r); }},
-    {"getJointFirmwareVersions", [](const RobotModel&) { return perJoint(1003000); }},
-    {"getJointHardwareVersions", [](const RobotModel&) { return perJoint(2); }},
-    {"getMasterBoardUniqueId", [](const RobotModel& r) { return json(r.name + "-MB"); }},
-    {"getMasterBoardFirmwareVersion", [](const RobotModel&) { return json(2001000); }},
-    {"getMasterBoardHardwareVersion", [](const RobotModel&) { return json(3); }},
-    {"getSlaveBoardUniqueId", [](const RobotModel& r) { return json(r.name + "-SB"); }},
-    {"getSlaveBoardFirmwareVersion", [](const RobotModel&) { return json(2001000); }},
-    {"getSlaveBoardHardwareVersion", [](const RobotModel&) { return json(3); }},
-    {"getToolUniqueId", [](const RobotModel& r) { return json(r.name + "-TL"); }},
-    {"getToolFirmwareVersion", [](const RobotModel&) { return json(1002000); }},
-    {"getToolHardwareVersion", [](const RobotModel&) { return json(1); }},
-    {"getPedestalUniqueId", [](const RobotModel& r) { return json(r.name + "-PD"); }},
-    {"getPedestalFirmwareVersion", [](const RobotModel&) { return json(1001000); }},
-    {"getPedestalHardwareVersion", [](const RobotModel&) { return json(1); }},
+    {"getJointUniqueIds", [](RobotModel& r) { return jointIds(r); }},
+    {"getJointFirmwareVersions", [](RobotModel&) { return perJoint(1003000); }},
+    {"getJointHardwareVersions", [](RobotModel&) { return perJoint(2); }},
+    {"getMasterBoardUniqueId", [](RobotModel& r) { return json(r.name + "-MB"); }},
+    {"getMasterBoardFirmwareVersion", [](RobotModel&) { return json(2001000); }},
+    {"getMasterBoardHardwareVersion", [](RobotModel&) { return json(3); }},
+    {"getSlaveBoardUniqueId", [](RobotModel& r) { return json(r.name + "-SB"); }},
+    {"getSlaveBoardFirmwareVersion", [](RobotModel&) { return json(2001000); }},
+    {"getSlaveBoardHardwareVersion", [](RobotModel&) { return json(3); }},
+    {"getToolUniqueId", [](RobotModel& r) { return json(r.name + "-TL"); }},
+    {"getToolFirmwareVersion", [](RobotModel&) { return json(1002000); }},
+    {"getToolHardwareVersion", [](RobotModel&) { return json(1); }},
+    {"getPedestalUniqueId", [](RobotModel& r) { return json(r.name + "-PD"); }},
+    {"getPedestalFirmwareVersion", [](RobotModel&) { return json(1001000); }},
+    {"getPedestalHardwareVersion", [](RobotModel&) { return json(1); }},
     // Joint targets: moves jump, so targets are the readings
-    {"getJointTargetPositions", [](const RobotModel& r) { return json(r.joint_positions); }},
-    {"getJointTargetSpeeds", [](const RobotModel&) { return zeros(kJoints); }},
-    {"getJointTargetAccelerations", [](const RobotModel&) { return zeros(kJoints); }},
-    {"getJointTargetTorques", [](const RobotModel&) { return zeros(kJoints); }},
-    {"getJointTargetCurrents", [](const RobotModel& r) { return perJoint(isRunning(r) ? 0.4 : 0.0); }},
+    {"getJointTargetPositions", [](RobotModel& r) { return json(r.joint_positions); }},
+    {"getJointTargetSpeeds", [](RobotModel&) { return zeros(kJoints); }},
+    {"getJointTargetAccelerations", [](RobotModel&) { return zeros(kJoints); }},
+    {"getJointTargetTorques", [](RobotModel&) { return zeros(kJoints); }},
+    {"getJointTargetCurrents", [](RobotModel& r) { return perJoint(isRunning(r) ? 0.4 : 0.0); }},
     // Control box and supply
-    {"getControlBoxTemperature", [](const RobotModel&) { return json(38.5); }},
-    {"getControlBoxHumidity", [](const RobotModel&) { return json(35.0); }},
-    {"getMainVoltage", [](const RobotModel&) { return json(230.0); }},
-    {"getMainCurrent", [](const RobotModel& r) { return json(isPowered(r) ? 1.6 : 0.3); }},
-    {"getRobotVoltage", [](const RobotModel& r) { return json(isPowered(r) ? 48.0 : 0.0); }},
-    {"getRobotCurrent", [](const RobotModel& r) { return json(isRunning(r) ? 2.4 : isPowered(r) ? 1.0 : 0.0); }},
+    {"getControlBoxTemperature", [](RobotModel&) { return json(38.5); }},
+    {"getControlBoxHumidity", [](RobotModel&) { return json(35.0); }},
+    {"getMainVoltage", [](RobotModel&) { return json(230.0); }},
+    {"getMainCurrent", [](RobotModel& r) { return json(isPowered(r) ? 1.6 : 0.3); }},
+    {"getRobotVoltage", [](RobotModel& r) { return json(isPowered(r) ? 48.0 : 0.0); }},
+    {"getRobotCurrent", [](RobotModel& r) { return json(isRunning(r) ? 2.4 : isPowered(r) ? 1.0 : 0.0); }},
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ int queueMotion(RobotModel& robot, MotionClock::time_point now, std::vector<doub
   motion.id = ++robot.last_exec_id;
   motion.start = robot.motions.empty() ? now : std::max(now, robot.motions.back().end);
   motion.end = motion.start + robot.motion_duration;
-  if (!joint_target.empty()) setJointPositions(robot, joint_target);
+  if (!joint_target.empty()) robot.joint_positions = joint_target;
   motion.joint_target = std::move(joint_target);
   robot.motions.push_back(std::move(motion));
   return robot.last_exec_id;
@@ -48,17 +48,14 @@ double motionProgress(RobotModel& robot, MotionClock::time_point now) {
   return total > 0.0 ? std::clamp(seconds(now - motion.start) / total, 0.0, 1.0) : 1.0;
 }
 
-void setJointPositions(RobotModel& robot, std::vector<double> q) {
-  if (robot.kinematic_moves && q.size() == 6) robot.tcp_pose = toolPoseOf(robot.tcp_offset, q);
-  robot.joint_positions = std::move(q);
-}
-
-void setTcpPose(RobotModel& robot, std::vector<double> pose) {
-  if (robot.kinematic_moves && pose.size() == 6 && robot.joint_positions.size() == 6) {
-    std::vector<double> q;
-    if (toolInverse(robot.tcp_offset, pose, robot.joint_positions, q)) robot.joint_positions = std::move(q);
+bool moveToolTo(RobotModel& robot, const std::vector<double>& pose) {
+  std::vector<double> q;
+  if (pose.size() != 6 || robot.joint_positions.size() != 6 ||
+      !toolInverse(robot.tcp_offset, pose, robot.joint_positions, q)) {
+    return false;
   }
-  robot.tcp_pose = std::move(pose);
+  robot.joint_positions = std::move(q);
+  return true;
 }
 
 void stopMotions(RobotModel& robot) { robot.motions.clear(); }

@@ -6,9 +6,12 @@
 //   RobotModel::motion_duration (200 ms) after the move queued before it;
 //   getExecId reports the running move's id and -1 when the queue is empty;
 // - the move's target is applied when it is queued: joint moves set
-//   joint_positions (so RobotState readings follow at once), line moves set
-//   tcp_pose; with RobotModel::kinematic_moves each also sets the other by
-//   the tool kinematics; there is no interpolation;
+//   joint_positions (so RobotState readings follow at once), Cartesian
+//   moves the joints nearest the current ones that put the tool at the
+//   target (a target out of reach is refused and nothing changes); the tool
+//   pose is always the forward kinematics of the joints; there is no
+//   interpolation;
+// - the robot is steady exactly when no move runs;
 // - stops end every queued move at once.
 // Time is read when a request arrives; no thread runs the queue.
 #pragma once
@@ -38,12 +41,9 @@ double motionLeftTime(RobotModel& robot, MotionClock::time_point now, int id);
 /// Fraction of the running move done at `now`, 0 when idle.
 double motionProgress(RobotModel& robot, MotionClock::time_point now);
 
-/// Sets the joints (and, with kinematic_moves, the tool pose they give).
-void setJointPositions(RobotModel& robot, std::vector<double> q);
-
-/// Sets the tool pose (and, with kinematic_moves, the joints nearest the
-/// current ones that reach it).
-void setTcpPose(RobotModel& robot, std::vector<double> pose);
+/// Puts the tool at `pose` (six values): the joints nearest the current ones
+/// that reach it. False, changing nothing, when no joints do.
+bool moveToolTo(RobotModel& robot, const std::vector<double>& pose);
 
 /// Ends every queued move.
 void stopMotions(RobotModel& robot);

@@ -1,6 +1,9 @@
 // The little state the stand-in keeps per robot, so that what a program
 // sets reads back and examples see a plausible robot. It is not a
-// simulation: moves jump to their targets, readings are what was set.
+// simulation, but it is consistent: the joints are the state, the tool pose
+// is always their forward kinematics (with the tool offset), a move jumps to
+// its target when queued and then runs for a while, and the robot is steady
+// only when no move runs (motion_model.h).
 #pragma once
 
 #include <chrono>
@@ -22,8 +25,10 @@ struct RobotModel {
   std::mutex mutex;  // guards everything below; method handlers lock it
   std::string name;
   std::vector<double> joint_positions = std::vector<double>(6, 0.0);
-  std::vector<double> tcp_pose = std::vector<double>(6, 0.0);
   std::vector<double> tcp_offset = std::vector<double>(6, 0.0);
+  /// The tool pose (x, y, z, rx, ry, rz) of the joints: forward kinematics
+  /// of the nominal arm with tcp_offset; zeros unless there are six joints.
+  std::vector<double> tcpPose() const;
 
   // --- RobotState and RobotManage --------------------------------------------
   // Power (rules in robot_power.h): PowerOff -poweron-> Idle -startup->
@@ -163,7 +168,8 @@ struct RobotModel {
   // --- MotionControl: a queue of timed motions and the settings that read
   // back (standin/motion_model.h has the rules). A queued move "runs" for
   // `motion_duration` after the one before it; its target is applied to
-  // joint_positions / tcp_pose when it is queued.
+  // joint_positions when it is queued (a Cartesian one through the inverse
+  // kinematics).
   struct QueuedMotion {
     int id = 0;
     std::chrono::steady_clock::time_point start;
@@ -177,11 +183,6 @@ struct RobotModel {
     bool valid = false;  // set by evaluation, cleared by appending
   };
   std::chrono::milliseconds motion_duration{200};
-  // Off by default: moves set only what they name. LegacyStandin turns it on
-  // for programs that wait on readings: joint moves then also set tcp_pose
-  // (forward kinematics with tcp_offset), Cartesian moves joint_positions
-  // (the inverse nearest the current joints; unchanged when there is none).
-  bool kinematic_moves = false;
   std::deque<QueuedMotion> motions;  // not yet ended, in execution order
   int last_exec_id = 0;
   std::vector<std::vector<double>> spline_points;

@@ -14,6 +14,11 @@ std::vector<double> toolPoseOf(const std::vector<double>& tcp_offset, const std:
   return toPose(flangeFrame(nominalArm(), q) * toTransform(tcp_offset));
 }
 
+std::vector<double> RobotModel::tcpPose() const {
+  if (joint_positions.size() != 6 || tcp_offset.size() != 6) return std::vector<double>(6, 0.0);
+  return toolPoseOf(tcp_offset, joint_positions);
+}
+
 bool toolInverse(const std::vector<double>& tcp_offset, const std::vector<double>& pose,
                  const std::vector<double>& qnear, std::vector<double>& solution) {
   const Eigen::Isometry3d flange = toTransform(pose) * toTransform(tcp_offset).inverse();

@@ -118,7 +118,7 @@ class LegacyMotion : public LegacyLoggedIn {
   }
   Joints standinPose() {
     std::lock_guard<std::mutex> guard(standin.robot().mutex);
-    return standin.robot().tcp_pose;
+    return standin.robot().tcpPose();
   }
   void setMotionDuration(Ms duration) {
     std::lock_guard<std::mutex> guard(standin.robot().mutex);

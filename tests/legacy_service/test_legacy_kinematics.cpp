@@ -266,8 +266,6 @@ TEST_F(LegacyKinematics, TargetsByPositionKeepTheOrientation) {
   {
     std::lock_guard<std::mutex> guard(standin.robot().mutex);
     standin.robot().joint_positions.assign(kJoints, kJoints + 6);
-    Eigen::Vector3d rpy = quaternion(current.orientation).toRotationMatrix().eulerAngles(2, 1, 0);
-    standin.robot().tcp_pose = {current.position.x, current.position.y, current.position.z, rpy[2], rpy[1], rpy[0]};
   }
   out = stale();
   ASSERT_EQ(service.getJointAngleByTargetPositionKeepCurrentOri(base, target, noTool, out), 0) << err.text();

@@ -78,7 +78,7 @@ TEST_F(LegacyFixture, ReLoginReplacesTheTopics) {
 TEST_F(LegacyFixture, LogoutWithoutLoginIsHarmless) { EXPECT_EQ(service.robotServiceLogout(), 0); }
 
 TEST_F(LegacyFixture, RefusedRpcStillLogsInRtdeButReportsFailure) {
-  standin.controller().stop();
+  standin.server().stop();
   EXPECT_EQ(login(), rs::ErrSocketConnect);
   EXPECT_EQ(impl().robotInterface, nullptr);
   EXPECT_GE(standin.waitOutputChannel({"R1_message"}), 0) << "the real-time side still runs";
@@ -103,7 +103,7 @@ TEST_F(LegacyFixture, HostNameIsRefusedWithoutThrowing) {
   // With the real-time link of a first login still up, only the RPC connect fails.
   ASSERT_EQ(login(), 0) << err.text();
   ASSERT_EQ(service.robotServiceLogout(), 0);
-  standin.controller().server().dropConnections();
+  standin.server().dropConnections();
   ASSERT_TRUE(eventually([&] { return !impl().rpcClient->hasConnected(); }));
   err.clear();
   EXPECT_EQ(service.robotServiceLogin("localhost", standin.basePort(), "u", "p"), rs::ErrSocketConnect);

@@ -228,7 +228,7 @@ TEST_F(LegacyProfile, RobotMessageBeforeTheMotionAppearsInterruptsTheWait) {
 TEST_F(LegacyProfile, WaitArriveReportsALostLink) {
   setMotionDuration(Ms(60000));
   hooked->setHook([this](int n) {
-    if (n == 1) standin.controller().server().dropConnections();
+    if (n == 1) standin.server().dropConnections();
   });
   const int result = jointMove({0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, true);
   EXPECT_EQ(result, 10004) << err.text();

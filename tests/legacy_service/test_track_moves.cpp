@@ -140,6 +140,7 @@ TEST_F(LegacyTracks, ArcAndCircleNeedThreeWaypoints) {
 
 TEST_F(LegacyTracks, CircleAsTwoArcs) {
   solveTo(Joints(6, 0.0));
+  pin("MotionControl.moveCircle", 0);  // the stand-in's arm cannot reach 1 m
   add({at(1, 0, 0), at(0, 1, 0), at(-1, 0, 0)});
   EXPECT_EQ(service.robotServiceTrackMove(TrackCircle, false), 0);
   const std::vector<json> arcs = sentOf("MotionControl.moveCircle");

@@ -143,10 +143,11 @@ TEST_F(MotionModelTest, SettingsReadBack) {
   EXPECT_EQ(motion->getWorkObjectHold(), std::make_tuple(std::string("conveyor"), mount));
 }
 
-// With kinematic moves (the legacy stand-in's setting) a joint move also
-// sets the tool pose and a Cartesian move the joints, so that programs that
-// wait on one reading after commanding the other see the arm arrive.
-TEST_F(MotionModelTest, KinematicMovesKeepJointsAndPoseTogether) {
+// Joints and tool pose never part: a joint move's pose is the forward
+// kinematics of its target, a Cartesian move reaches its pose by the
+// joints nearest the current ones, and a pose out of reach is refused with
+// nothing changed. The robot is steady exactly when no move runs.
+TEST_F(MotionModelTest, JointsAndPoseStayTogetherAndMovesAreNotSteady) {
   auto algorithm = client.getRobotInterface("rob1")->getRobotAlgorithm();
   auto state = client.getRobotInterface("rob1")->getRobotState();
   const std::vector<double> start = {0.1, -0.5, 1.0, -0.4, 1.2, 0.3};
@@ -156,16 +157,15 @@ TEST_F(MotionModelTest, KinematicMovesKeepJointsAndPoseTogether) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
   };
-
-  // Off (the default): each move sets only what it names.
-  ASSERT_EQ(motion->moveJoint(start, 1.0, 1.0, 0.0, 0.0), 0);
-  EXPECT_EQ(state->getTcpPose(), std::vector<double>(6, 0.0));
+  setMotionDuration(std::chrono::seconds(60));
   {
     std::lock_guard<std::mutex> guard(robot().mutex);
-    robot().kinematic_moves = true;
     robot().tcp_offset = {0.0, 0.0, 0.1, 0.0, 0.0, 0.0};
   }
+
+  EXPECT_TRUE(state->isSteady());
   ASSERT_EQ(motion->moveJoint(start, 1.0, 1.0, 0.0, 0.0), 0);
+  EXPECT_FALSE(state->isSteady()) << "a move runs";
   expect_near(state->getTcpPose(), pose_of(start));
   ASSERT_EQ(motion->moveLine(pose_of(other), 1.0, 1.0, 0.0, 0.0), 0);
   expect_near(jointPositions(), other);
@@ -174,11 +174,19 @@ TEST_F(MotionModelTest, KinematicMovesKeepJointsAndPoseTogether) {
   ASSERT_EQ(motion->moveSpline(other, 1.0, 1.0, 0.0), 0);
   ASSERT_EQ(motion->moveSpline({}, 1.0, 1.0, 0.0), 0);
   expect_near(state->getTcpPose(), pose_of(other));
-  // Out of reach: the pose is taken, the joints stay.
+  EXPECT_EQ(motion->getQueueSize(), 4);
+
+  // Out of reach: refused, nothing queued, the arm stays.
   const std::vector<double> far = {5.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  ASSERT_EQ(motion->moveLine(far, 1.0, 1.0, 0.0, 0.0), 0);
-  EXPECT_EQ(state->getTcpPose(), far);
+  EXPECT_EQ(motion->moveLine(far, 1.0, 1.0, 0.0, 0.0), 23);
+  EXPECT_EQ(motion->followLine(far), 23);
+  EXPECT_EQ(motion->getQueueSize(), 4);
   expect_near(jointPositions(), other);
+  expect_near(state->getTcpPose(), pose_of(other));
+
+  ASSERT_EQ(motion->stopJoint(2.0), 0);
+  EXPECT_EQ(motion->getExecId(), -1);
+  EXPECT_TRUE(state->isSteady());
 }
 
 // Whatever the parameters, the stand-in answers with an error object and

@@ -1,6 +1,7 @@
 // The stand-in's robot model as programs see it through the SDK: what
 // RobotManage changes, RobotState (and RobotManage) read back.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "robot_fixture.h"
@@ -103,13 +104,31 @@ TEST_F(StandinModel, SettingsReadBack) {
     ASSERT_EQ(manage->setOperationalMode(mode), 0);
     EXPECT_EQ(manage->getOperationalMode(), mode);
   }
-  inModel([](auto& m) {
-    m.joint_positions = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
-    m.tcp_pose = {0.4, 0.0, 0.3, 3.14, 0.0, 0.0};
-  });
-  EXPECT_EQ(state->getJointPositions(), (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6}));
+  const std::vector<double> joints = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+  inModel([&](auto& m) { m.joint_positions = joints; });
+  EXPECT_EQ(state->getJointPositions(), joints);
   EXPECT_EQ(state->getJointTargetPositions(), state->getJointPositions());
-  EXPECT_EQ(state->getTcpPose(), (std::vector<double>{0.4, 0.0, 0.3, 3.14, 0.0, 0.0}));
+}
+
+// The tool pose is the forward kinematics of the joints, with the tool
+// offset, whatever changed the joints.
+TEST_F(StandinModel, TheToolPoseFollowsTheJoints) {
+  auto algorithm = client.getRobotInterface("rob1")->getRobotAlgorithm();
+  auto config = client.getRobotInterface("rob1")->getRobotConfig();
+  const auto expectNear = [](const std::vector<double>& a, const std::vector<double>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-12) << i;
+  };
+  const std::vector<double> joints = {0.1, -0.5, 1.0, -0.4, 1.2, 0.3};
+  inModel([&](auto& m) { m.joint_positions = joints; });
+  const std::vector<double> flange = state->getTcpPose();
+  expectNear(flange, std::get<0>(algorithm->forwardKinematics(joints)));
+  ASSERT_EQ(config->setTcpOffset({0.0, 0.0, 0.1, 0.0, 0.0, 0.0}), 0);
+  const std::vector<double> with_tool = std::get<0>(algorithm->forwardKinematics(joints));
+  expectNear(state->getTcpPose(), with_tool);
+  expectNear(state->getToolPose(), with_tool);
+  expectNear(state->getTcpTargetPose(), with_tool);
+  EXPECT_NE(with_tool, flange);
 }
 
 TEST_F(StandinModel, Recording) {

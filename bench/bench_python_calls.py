@@ -1,22 +1,25 @@
 #!/usr/bin/env python3
-"""The same two calls (getJointPositions, and poseInverse with its six-double
-argument) through the raw socket, the C++ API and the Python module, against
-one stand-in program on loopback, in one run.
+"""What a call through the Python module costs beside the same call in C++
+and a raw socket round trip with the same request bytes, all measured in
+this one process, against one stand-in program in benchmark mode.
 
-    python3 bench/bench_python_calls.py [--build build/release] [--calls N]
+    python3 bench/bench_python_calls.py [--build build/release] [--calls N] [--rounds R]
 
-Starts build/<tree>/standin/morv_standin; in each of several rounds runs
-build/<tree>/bench/bench_api_calls against it (raw socket and C++ API,
-alternating call by call), then times the Python calls against the same
-stand-in; prints the medians over the rounds of the p50 figures, and their
-ratios. Goals: C++ within 1.5 times the raw round trip, Python within 1.2
-times the C++ call. No figure is asserted.
-The module pymorv_sdk must be importable (scripts/python-test.sh installs it).
+The three take turns call by call, each on its own connection: a raw
+round trip and a C++ API call, both made and timed inside the
+benchmark-only shared object bench/python_calls (loaded with ctypes, so
+ctypes' own cost is not in those figures), then the Python call, timed here.
+Every server thread thus sleeps through the same gaps. Two calls:
+getJointPositions (no argument) and poseInverse (six doubles out and back).
+Printed: the median over the rounds of each p50, C++ as a multiple of raw,
+and Python's cost over C++ in microseconds and as a ratio. Goals: C++ within
+1.2 times the raw round trip, Python within 3 us of C++. No figure is
+asserted. pymorv_sdk must be importable (scripts/python-test.sh installs it)
+and the release tree built (morv_standin, morv_bench_calls).
 """
 import argparse
-import os
+import ctypes
 import pathlib
-import re
 import statistics
 import subprocess
 import sys
@@ -24,11 +27,12 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 POSE = [0.1, -0.2, 0.3, 0.4, -0.5, 0.6]
-CPP_GOAL, PY_GOAL = 1.5, 1.2
+CPP_GOAL, PY_GOAL_US = 1.2, 3.0
+CALLS = ("getJointPositions", "poseInverse")
 
 
 def start_standin(exe):
-    proc = subprocess.Popen([str(exe), "--port", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    proc = subprocess.Popen([str(exe), "--port", "0", "--bench"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     first = proc.stdout.readline().decode().split()  # "PORT <n>" comes first
     if len(first) != 2 or first[0] != "PORT":
         proc.kill()
@@ -36,80 +40,84 @@ def start_standin(exe):
     return proc, int(first[1])
 
 
-def cpp_figures(exe, port, min_time):
-    env = dict(os.environ, MORV_BENCH_PORT=str(port))
-    out = subprocess.run([str(exe), "--benchmark_min_time=%s" % min_time], env=env, check=True,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300).stdout.decode()
-    figures = {}
-    for name, raw, cpp in re.findall(r"^p50 (\w+) raw_us=([\d.]+) cpp_us=([\d.]+)", out, re.M):
-        figures[name] = (float(raw), float(cpp))
-    if len(figures) != 2:
-        raise SystemExit("bench_api_calls gave no figures:\n" + out)
-    return figures
+def load_library(path):
+    lib = ctypes.CDLL(str(path))
+    lib.morv_bench_open.restype = ctypes.c_void_p
+    lib.morv_bench_open.argtypes = [ctypes.c_int]
+    lib.morv_bench_close.argtypes = [ctypes.c_void_p]
+    for name in ("morv_bench_raw", "morv_bench_cpp"):
+        getattr(lib, name).restype = ctypes.c_longlong
+        getattr(lib, name).argtypes = [ctypes.c_void_p, ctypes.c_int]
+    return lib
 
 
-def python_p50(call, calls):
-    for _ in range(min(200, calls)):
-        call()
-    times = []
-    clock = time.perf_counter_ns
-    for _ in range(calls):
+def timer_cost_us(clock, n=100000):
+    samples = []
+    for _ in range(n):
         start = clock()
-        call()
-        times.append((clock() - start) / 1000.0)
-    return statistics.median(times)
+        samples.append(clock() - start)
+    return statistics.median(samples) / 1000.0
 
 
-def median_of_rounds(rounds, key):
-    values = [r[key] for r in rounds if key in r]
-    return statistics.median(values) if values else None
+def one_round(lib, handle, which, python_call, calls, warmup):
+    """p50 (us) of raw, C++ and Python, taking turns call by call."""
+    raw_call, cpp_call, clock = lib.morv_bench_raw, lib.morv_bench_cpp, time.perf_counter_ns
+    raw, cpp, py = [], [], []
+    for i in range(warmup + calls):
+        r = raw_call(handle, which)
+        c = cpp_call(handle, which)
+        start = clock()
+        python_call()
+        p = clock() - start
+        if r < 0 or c < 0:
+            raise SystemExit("a C++ call failed")
+        if i >= warmup:
+            raw.append(r)
+            cpp.append(c)
+            py.append(p)
+    return tuple(statistics.median(v) / 1000.0 for v in (raw, cpp, py))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
-    parser.add_argument("--calls", type=int, default=10000, help="timed Python calls per method and round")
-    parser.add_argument("--min-time", default="0.5", help="seconds per C++ benchmark")
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--calls", type=int, default=20000, help="timed calls of each kind per method and round")
+    parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
     build = pathlib.Path(args.build)
 
     import pymorv_sdk
 
+    lib = load_library(build / "bench" / "libmorv_bench_calls.so")
     proc, port = start_standin(build / "standin" / "morv_standin")
-    rounds = []  # C++ runs and Python loops take turns, so that a change of load hits both
+    rounds = {name: [] for name in CALLS}
     try:
+        handle = lib.morv_bench_open(port)
+        if not handle:
+            raise SystemExit("the C++ client could not connect")
         client = pymorv_sdk.RpcClient()
         client.setRequestTimeout(2000)
         if client.connect("127.0.0.1", port) != 0 or client.login("user", "password") != 0:
             raise SystemExit("the Python client could not connect")
         state = client.getRobotInterface("rob1").getRobotState()
         maths = client.getMath()
-        # A method the module does not bind yet is left out of the Python column.
-        calls = {"getJointPositions": getattr(state, "getJointPositions", None),
-                 "poseInverse": lambda: maths.poseInverse(POSE)}
+        python_calls = (state.getJointPositions, lambda: maths.poseInverse(POSE))
         for _ in range(args.rounds):
-            figures = {}
-            for name, (raw, cpp_us) in cpp_figures(build / "bench" / "bench_api_calls", port, args.min_time).items():
-                figures[name + ".raw"], figures[name + ".cpp"] = raw, cpp_us
-            for name, call in calls.items():
-                if call is not None:
-                    figures[name + ".py"] = python_p50(call, args.calls)
-            rounds.append(figures)
+            for which, name in enumerate(CALLS):
+                rounds[name].append(one_round(lib, handle, which, python_calls[which], args.calls, 500))
         client.disconnect()
+        lib.morv_bench_close(handle)
     finally:
         proc.stdin.close()
         proc.wait(timeout=10)
 
-    print("median of %d rounds" % len(rounds))
-    print("%-18s %10s %10s %10s %10s %10s" % ("call (p50, us)", "raw", "C++", "Python", "C++/raw", "Py/C++"))
-    for name in calls:
-        raw, cpp_us, py = (median_of_rounds(rounds, name + kind) for kind in (".raw", ".cpp", ".py"))
-        if py is not None:
-            print("%-18s %10.2f %10.2f %10.2f %10.2f %10.2f" % (name, raw, cpp_us, py, cpp_us / raw, py / cpp_us))
-        else:
-            print("%-18s %10.2f %10.2f %10s %10.2f %10s" % (name, raw, cpp_us, "unbound", cpp_us / raw, "-"))
-    print("goals: C++/raw <= %.1f, Py/C++ <= %.1f" % (CPP_GOAL, PY_GOAL))
+    print("median of %d rounds of %d calls each; Python's timer costs %.2f us (included)"
+          % (args.rounds, args.calls, timer_cost_us(time.perf_counter_ns)))
+    print("%-18s %8s %8s %8s %8s %9s %8s" % ("call (p50, us)", "raw", "C++", "Python", "C++/raw", "Py-C++", "Py/C++"))
+    for name in CALLS:
+        raw, cpp, py = (statistics.median(r[k] for r in rounds[name]) for k in range(3))
+        print("%-18s %8.2f %8.2f %8.2f %8.2f %9.2f %8.2f" % (name, raw, cpp, py, cpp / raw, py - cpp, py / cpp))
+    print("goals: C++/raw <= %.1f, Py-C++ <= %.1f us" % (CPP_GOAL, PY_GOAL_US))
 
 
 if __name__ == "__main__":

@@ -1,19 +1,25 @@
-// Round trips through the RPC connector against the stand-in on loopback,
-// side by side with a minimal blocking raw-socket client that sends the same
-// bytes to the same server; and the frame parser's throughput.
+// Round trips against the stand-in on loopback: a minimal blocking
+// raw-socket client, the RPC connector (ConnectorAsio::Send) and the whole
+// stub path (callRemote: id, request text, exchange, checks, conversion),
+// all sending the same request; and the frame parser's throughput.
 //
 //   build/release/bench/bench_rpc
-// The summary at the end gives the connector's p50 as a multiple of the raw
-// client's (goal: at most 1.5).
+//
+// The three contenders take turns call by call, each on its own connection
+// to one stand-in in benchmark mode (no request record; its threads sleep in
+// poll until bytes arrive). So every server thread sleeps through the same
+// gaps and pays the same wake-up, and a change of the machine's load hits
+// all three alike. The summary gives each p50 as a multiple of the raw
+// socket's from that one run (goal for the connector: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,8 +34,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using morv_bench::RawClient;
 
-morv_standin::StandinController& controller() {
-  static morv_standin::StandinController instance;
+morv_standin::StandinController& standin() {
+  static morv_standin::StandinController instance([] {
+    morv_standin::StandinOptions options;
+    options.benchmark = true;
+    options.rtde = morv_standin::StandinOptions::Rtde::Off;
+    options.script = false;
+    return options;
+  }());
   return instance;
 }
 
@@ -45,89 +57,92 @@ std::string requestText(bool with_params) {
                                                                "SystemInfo.getInterfaceVersionCode", {});
 }
 
-std::map<std::string, double> g_p50_us;
+std::unique_ptr<quor::morv_sdk::ConnectorAsio> connectedConnector() {
+  auto connector = std::make_unique<quor::morv_sdk::ConnectorAsio>();
+  connector->setLogHandler([](int, const char*, int, const std::string&) {});
+  connector->setRequestTimeout(2000);
+  if (connector->connect("127.0.0.1", standin().port()) != 0 || connector->login("u", "p") != 0) return nullptr;
+  return connector;
+}
 
-// Times each call; reports p50, p99 and calls per second.
-template <typename Call>
-void timeCalls(benchmark::State& state, const char* kind, Call&& call) {
-  std::vector<double> us;
-  us.reserve(1 << 16);
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(call());
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
+double percentile(std::vector<double>& us, std::size_t per_cent) {
   std::sort(us.begin(), us.end());
-  const double p50 = us[us.size() / 2];
-  state.counters["p50_us"] = p50;
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-  state.SetItemsProcessed(state.iterations());
-  g_p50_us[std::string(kind) + std::to_string(state.range(0))] = p50;
+  return us[std::min(us.size() - 1, us.size() * per_cent / 100)];
 }
 
-void BM_Raw(benchmark::State& state) {
-  RawClient raw(controller().port());
-  std::vector<char> frame;
-  quor::morv_sdk::packSofFrame(1, requestText(state.range(0) != 0), frame);
-  timeCalls(state, "raw", [&] { return raw.roundTrip(frame); });
-}
+enum Contender { kRaw, kConnector, kCallRemote, kContenders };
+const char* const kNames[kContenders] = {"raw", "connector", "callRemote"};
+std::map<int64_t, std::array<double, kContenders>> g_p50_us;  // by six_doubles
 
-void BM_Connector(benchmark::State& state) {
-  quor::morv_sdk::ConnectorAsio connector;
-  connector.setLogHandler([](int, const char*, int, const std::string&) {});
-  connector.setRequestTimeout(2000);
-  if (connector.connect("127.0.0.1", controller().port()) != 0) state.SkipWithError("connect");
-  connector.login("u", "p");
-  const std::string text = requestText(state.range(0) != 0);
-  timeCalls(state, "connector", [&] { return connector.Send(text); });
-}
-
-// The whole stub path: id, request text, exchange, response checks, conversion.
-void BM_CallRemote(benchmark::State& state) {
-  quor::morv_sdk::ConnectorAsio connector;
-  connector.setLogHandler([](int, const char*, int, const std::string&) {});
-  connector.setRequestTimeout(2000);
-  if (connector.connect("127.0.0.1", controller().port()) != 0) state.SkipWithError("connect");
-  connector.login("u", "p");
-  jsonrpccxx::JsonRpcClient client(connector);
+void BM_Rotation(benchmark::State& state) {
   const bool six = state.range(0) != 0;
-  timeCalls(state, "call", [&] {
+  RawClient raw(standin().port());
+  auto connector = connectedConnector();
+  auto stub_link = connectedConnector();
+  if (!connector || !stub_link) {
+    state.SkipWithError("connect");
+    return;
+  }
+  jsonrpccxx::JsonRpcClient client(*stub_link);
+  const std::string text = requestText(six);
+  std::vector<char> frame;
+  quor::morv_sdk::packSofFrame(1, text, frame);
+  const auto stub_call = [&] {
     return six ? quor::jsonrpc_client::callRemote<std::vector<double>>(client, "Bench", "sixDoubles", sixDoubles()).size()
                : static_cast<std::size_t>(
                      quor::jsonrpc_client::callRemote<int>(client, "SystemInfo", "getInterfaceVersionCode"));
-  });
+  };
+
+  std::array<std::vector<double>, kContenders> us;
+  const auto timed = [&](Contender who, auto&& call) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(call());
+    us[who].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  };
+  // Each round starts with the next contender, so none always follows the same one.
+  int first = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < kContenders; ++k) {
+      switch ((first + k) % kContenders) {
+        case kRaw: timed(kRaw, [&] { return raw.roundTrip(frame); }); break;
+        case kConnector: timed(kConnector, [&] { return connector->Send(text); }); break;
+        default: timed(kCallRemote, stub_call); break;
+      }
+    }
+    first = (first + 1) % kContenders;
+  }
+  std::array<double, kContenders> p50{};
+  for (int who = 0; who < kContenders; ++who) {
+    p50[who] = percentile(us[who], 50);
+    state.counters[std::string(kNames[who]) + "_p50_us"] = p50[who];
+    state.counters[std::string(kNames[who]) + "_p99_us"] = percentile(us[who], 99);
+  }
+  state.counters["connector/raw"] = p50[kConnector] / p50[kRaw];
+  state.counters["callRemote/raw"] = p50[kCallRemote] / p50[kRaw];
+  state.SetItemsProcessed(state.iterations() * kContenders);
+  g_p50_us[state.range(0)] = p50;
 }
 
-// Raw and connector calls alternate within one run, so that a change of the
-// machine's load hits both alike; the ratio of their p50s is the figure.
-void BM_PairedRatio(benchmark::State& state) {
-  RawClient raw(controller().port());
-  quor::morv_sdk::ConnectorAsio connector;
-  connector.setLogHandler([](int, const char*, int, const std::string&) {});
-  connector.setRequestTimeout(2000);
-  if (connector.connect("127.0.0.1", controller().port()) != 0) state.SkipWithError("connect");
-  connector.login("u", "p");
-  const std::string text = requestText(state.range(0) != 0);
-  std::vector<char> frame;
-  quor::morv_sdk::packSofFrame(1, text, frame);
-  std::vector<double> raw_us, connector_us;
+// The stub path's own work, without the network: a connector that answers
+// at once with a fixed response (what callRemote adds to a round trip).
+void BM_CallPathAlone(benchmark::State& state) {
+  struct Canned : jsonrpccxx::IClientConnector {
+    std::string response;
+    std::string Send(const std::string& request) override {
+      benchmark::DoNotOptimize(request.data());
+      return response;
+    }
+  } canned;
+  const bool six = state.range(0) != 0;
+  canned.response = six ? R"({"id":"abcdefgh-ijkl-mnop","jsonrpc":"2.0","result":[0.1,-1.2,2.3,-3.4,4.5,-5.6]})"
+                        : R"({"id":"abcdefgh-ijkl-mnop","jsonrpc":"2.0","result":23000})";
+  jsonrpccxx::JsonRpcClient client(canned);
   for (auto _ : state) {
-    auto start = Clock::now();
-    benchmark::DoNotOptimize(raw.roundTrip(frame));
-    auto middle = Clock::now();
-    benchmark::DoNotOptimize(connector.Send(text));
-    auto end = Clock::now();
-    raw_us.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
-    connector_us.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+    benchmark::DoNotOptimize(
+        six ? quor::jsonrpc_client::callRemote<std::vector<double>>(client, "Bench", "sixDoubles", sixDoubles()).size()
+            : static_cast<std::size_t>(
+                  quor::jsonrpc_client::callRemote<int>(client, "SystemInfo", "getInterfaceVersionCode")));
   }
-  std::sort(raw_us.begin(), raw_us.end());
-  std::sort(connector_us.begin(), connector_us.end());
-  const double raw_p50 = raw_us[raw_us.size() / 2], connector_p50 = connector_us[connector_us.size() / 2];
-  state.counters["raw_p50_us"] = raw_p50;
-  state.counters["conn_p50_us"] = connector_p50;
-  state.counters["raw_p99_us"] = raw_us[raw_us.size() * 99 / 100];
-  state.counters["conn_p99_us"] = connector_us[connector_us.size() * 99 / 100];
-  state.counters["p50_ratio"] = connector_p50 / raw_p50;
 }
 
 void BM_ParserRandomChunks(benchmark::State& state) {
@@ -158,29 +173,23 @@ void BM_ParserRandomChunks(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 
-BENCHMARK(BM_Raw)->ArgName("six_doubles")->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_Connector)->ArgName("six_doubles")->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_CallRemote)->ArgName("six_doubles")->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_PairedRatio)->ArgName("six_doubles")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_Rotation)->ArgName("six_doubles")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_CallPathAlone)->ArgName("six_doubles")->Arg(0)->Arg(1);
 BENCHMARK(BM_ParserRandomChunks);
 }  // namespace
 
 int main(int argc, char** argv) {
-  controller().rpc().setRecordRequests(false);
-  controller().rpc().addMethod("Bench.sixDoubles", [](const nlohmann::json& params) {
+  standin().rpc().addMethod("Bench.sixDoubles", [](const nlohmann::json& params) {
     return morv_standin::MethodResult(params.at("q"));
   });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const char* arg : {"0", "1"}) {
-    const auto raw = g_p50_us.find(std::string("raw") + arg);
-    const auto connector = g_p50_us.find(std::string("connector") + arg);
-    if (raw != g_p50_us.end() && connector != g_p50_us.end() && raw->second > 0) {
-      std::printf("p50 connector / raw socket (six_doubles=%s): %.2f (goal <= 1.5)\n", arg,
-                  connector->second / raw->second);
-    }
+  for (const auto& [six, p50] : g_p50_us) {
+    std::printf("p50 (six_doubles=%lld): raw %.1f us, connector %.1f us (%.2fx, goal <= 1.5), callRemote %.1f us (%.2fx)\n",
+                static_cast<long long>(six), p50[kRaw], p50[kConnector], p50[kConnector] / p50[kRaw],
+                p50[kCallRemote], p50[kCallRemote] / p50[kRaw]);
   }
   return 0;
 }

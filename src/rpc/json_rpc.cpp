@@ -18,20 +18,50 @@ JsonRpcException::JsonRpcException(int code, const std::string& message) noexcep
 JsonRpcException::JsonRpcException(int code, const std::string& message, const json& data) noexcept
     : code_(code), message_(message), data_(data), what_(describe(code, message, &data)) {}
 
+namespace {
+// Appends `text` as a JSON string. Plain printable ASCII (every method and
+// key name in practice) is copied; anything else goes through the JSON
+// library, which escapes it and refuses invalid UTF-8 (type_error 316).
+void appendString(std::string& out, const std::string& text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+      out += json(text).dump();
+      return;
+    }
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+}  // namespace
+
+// The compact text of the request object, keys in sorted order, written
+// directly: the same bytes as dumping a JSON object, without building one.
 std::string JsonRpcClient::buildRequest(const id_type& id, const std::string& name, const named_parameter& params) {
-  json request = json::object();
+  std::string out;
+  out.reserve(48 + name.size() + 32 * params.size());
+  out += "{\"id\":";
   if (const auto* text = std::get_if<std::string>(&id)) {
-    request["id"] = *text;
+    appendString(out, *text);
   } else {
-    request["id"] = std::get<int>(id);
+    out += std::to_string(std::get<int>(id));
   }
-  request["jsonrpc"] = "2.0";
-  request["method"] = name;
+  out += ",\"jsonrpc\":\"2.0\",\"method\":";
+  appendString(out, name);
   if (!params.empty()) {
-    json& object = request["params"] = json::object();
-    for (const auto& entry : params) object[entry.first] = entry.second;
+    out += ",\"params\":{";
+    bool first = true;
+    for (const auto& entry : params) {  // a std::map: sorted like a JSON object's keys
+      if (!first) out += ',';
+      first = false;
+      appendString(out, entry.first);
+      out += ':';
+      out += entry.second.dump();
+    }
+    out += '}';
   }
-  return request.dump();  // compact; invalid UTF-8 throws type_error 316
+  out += '}';
+  return out;
 }
 
 JsonRpcResponse JsonRpcClient::checkResponse(const std::string& response) {

@@ -1,6 +1,6 @@
 #include "rpc/request_id.h"
 
-#include <mutex>
+#include <cstdint>
 #include <random>
 
 namespace quor {
@@ -8,26 +8,32 @@ namespace morv_sdk {
 
 namespace {
 constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-struct SharedEngine {
-  std::mutex mutex;
-  std::mt19937 engine{std::random_device{}()};
-};
-
-SharedEngine& sharedEngine() {
-  static SharedEngine shared;  // made once, also under concurrent first use
-  return shared;
-}
+constexpr unsigned kLetters = sizeof(kAlphabet) - 1;  // 62
 }  // namespace
 
+// Each thread draws from its own engine, so calls never wait for a lock. A
+// letter takes 6 random bits; the two values past the alphabet are drawn
+// again, which keeps every letter equally likely.
 std::string generateRequestId() {
+  thread_local std::mt19937_64 engine{(static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()};
   std::string id(18, '-');
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof(kAlphabet)) - 2);
-  SharedEngine& shared = sharedEngine();
-  std::lock_guard<std::mutex> lock(shared.mutex);
+  uint64_t bits = engine();
+  int left = 64 / 6;
   for (std::size_t i = 0; i < id.size(); ++i) {
     if (i == 8 || i == 13) continue;
-    id[i] = kAlphabet[pick(shared.engine)];
+    for (;;) {
+      if (left == 0) {
+        bits = engine();
+        left = 64 / 6;
+      }
+      const unsigned pick = static_cast<unsigned>(bits & 63u);
+      bits >>= 6;
+      --left;
+      if (pick < kLetters) {
+        id[i] = kAlphabet[pick];
+        break;
+      }
+    }
   }
   return id;
 }

@@ -47,7 +47,7 @@ StandinController::StandinController(const StandinOptions& options) : rpc_(std::
   } else {
     startRpcAndRtde(options, options.port, options.rtde_port);
   }
-  script_ = std::make_unique<ScriptService>(options.script_path);
+  script_ = std::make_unique<ScriptService>(options.script_path, options.script_receive_buffer);
   if (options.script) script_->start();
 }
 

@@ -38,6 +38,9 @@ struct StandinOptions {
   std::string rtde_path;   ///< Unix-domain socket file of the real-time service
   bool script = true;
   std::string script_path;  ///< the script service also listens here when set
+  /// > 0: the receive buffer of accepted script sockets (small values make a
+  /// stalled service block its clients sooner).
+  int script_receive_buffer = 0;
   /// Older programs' layout: from a base port P, JSON-RPC on P + 4 and the
   /// real-time service (TCP) on P + 10; P is drawn at random until both are
   /// free. `port` and `rtde_port` are then ignored.

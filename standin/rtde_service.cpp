@@ -201,7 +201,13 @@ void RtdeService::readStream(const char* data, std::size_t size) {
   std::string item;
   for (;;) {
     switch (reader_.take(item)) {
-      case FrameReader::Item::None: return;
+      case FrameReader::Item::None:
+        if (reader_.broken() && !broken_reported_) {
+          broken_reported_ = true;
+          std::lock_guard<std::mutex> guard(mutex_);
+          errors_.push_back("a frame announced more than the stand-in takes: the stream is lost");
+        }
+        return;
       case FrameReader::Item::Frame: handleFrame(item); break;
       case FrameReader::Item::Ping: {
         std::lock_guard<std::mutex> guard(mutex_);

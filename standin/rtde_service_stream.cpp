@@ -94,6 +94,7 @@ void RtdeService::run() {
 
 void RtdeService::serveClient(int fd) {
   reader_ = FrameReader();
+  broken_reported_ = false;
   out_.clear();
   drop_client_ = false;
   next_due_.clear();
@@ -134,6 +135,7 @@ void RtdeService::serveClient(int fd) {
       if (n == 0) break;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
       if (n > 0) readStream(buffer, static_cast<std::size_t>(n));
+      if (reader_.broken()) break;  // the stream is lost
     }
     if (streaming && !stalled) streamDue(Clock::now());
     if (!stalled && !flushOut(fd)) break;

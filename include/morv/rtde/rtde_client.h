@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/core/log.h"
 #include "morv/core/records.h"
 #include "morv/rpc/event_handler.h"
@@ -34,7 +35,7 @@ using ConnectionCallback = std::function<void(bool)>;
 
 class RtdeClientAccess;
 
-class RtdeClient {
+class MORV_EXPORT RtdeClient {
  public:
   /// Mode 0: TCP; 1: the controller's Unix-domain socket
   /// "/run/quor/rtde.socket"; any other: UDP. The mode never changes.

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "morv/core/export.h"
 #include "morv/core/log.h"
 
 namespace quor {
@@ -25,7 +26,7 @@ namespace morv_sdk {
 
 /// Writes the body of a script function for ScriptClient::send. The library
 /// lends the writer to the body function for that one call; do not keep it.
-class ScriptWriter {
+class MORV_EXPORT ScriptWriter {
  public:
   virtual ~ScriptWriter();
   ScriptWriter(const ScriptWriter&) = delete;
@@ -68,7 +69,7 @@ using EventHandler = std::function<void(int event)>;
 ///
 /// A client of a type other than 0 or 1 has no transport: every int method
 /// returns -1, the bool methods false, and setLogHandler does nothing.
-class ScriptClient {
+class MORV_EXPORT ScriptClient {
  public:
   /// type 0: TCP to the host and port given to connect(); type 1: the
   /// controller's local Unix-domain socket "/run/quor/script.socket".

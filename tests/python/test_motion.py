@@ -89,8 +89,6 @@ def test_queued_moves_report_an_execution_id_until_they_end(robot):
 
 
 def test_move_example_runs_against_the_standin(standin):
-    if not hasattr(m.RobotManage, "poweron") or not hasattr(m.RobotState, "getRobotModeType"):
-        pytest.skip("RobotManage and RobotState are not bound in this tree")
     example = pathlib.Path(__file__).resolve().parents[2] / "examples" / "python" / "move_robot.py"
     done = subprocess.run([sys.executable, str(example), "127.0.0.1", str(standin.port)],
                           capture_output=True, text=True, timeout=60)

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "rtde_fixture.h"
+#include "socket_paths.h"
 
 using namespace rtde_test;
 using nlohmann::json;
@@ -80,7 +81,7 @@ TEST(RtdeUdsRealPath, ConnectsToRunQuorRtdeSocket) {
   if (made_dir) {
     ASSERT_EQ(::mkdir("/run/quor", 0755), 0);
   }
-  if (::stat("/run/quor/rtde.socket", &st) == 0) {
+  if (morv_test::servedOrCleared("/run/quor/rtde.socket")) {
     if (made_dir) ::rmdir("/run/quor");
     GTEST_SKIP() << "a real service listens at /run/quor/rtde.socket";
   }

@@ -313,8 +313,7 @@ TEST_P(Robustness, SettersSendsAndProbesFromManyThreadsAtOnce) {
 
 TEST(ScriptClientUds, TheFixedPathIsUsedWhateverHostAndPort) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to serve /run/quor/script.socket";
-  struct stat info;
-  if (::stat("/run/quor/script.socket", &info) == 0) GTEST_SKIP() << "a script service already listens there";
+  if (morv_test::servedOrCleared("/run/quor/script.socket")) GTEST_SKIP() << "a script service listens there";
   const bool madeDir = ::mkdir("/run/quor", 0755) == 0;
   {
     quor::standin::ScriptService service("/run/quor/script.socket");

@@ -1,9 +1,10 @@
 // Real-time channel benchmarks: the per-package cost of decode and dispatch
 // beside the bare decode-and-pop by the JSON library, allocations per
 // package, and, against the stand-in on loopback over TCP, the Unix-domain
-// socket and UDP side by side: the receive rate with loss, arrival-to-callback
-// latency, polling-thread CPU per package, idle CPU in each state and publish
-// latency.
+// socket and UDP side by side: the receive rate with loss (packages the
+// stand-in skipped, lost in transit, sequence gaps), the latency from the
+// stand-in's socket write to the callback, polling-thread CPU per package,
+// idle CPU in each state and publish latency.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -251,6 +252,7 @@ void BM_ReceiveStream(benchmark::State& state) {
   const double streamed = static_cast<double>(s.service.packagesStreamed(0));
   state.counters["streamed"] = streamed;
   state.counters["received"] = static_cast<double>(received.load());
+  state.counters["skipped"] = static_cast<double>(s.service.packagesSkipped(0));
   state.counters["lost"] = streamed - static_cast<double>(received.load());
   state.counters["seq_gaps"] = static_cast<double>(gaps);
   state.counters["pkg/s"] = static_cast<double>(received.load());

@@ -2,7 +2,10 @@
 // Unix-domain socket at a path of the caller's choosing, or UDP on loopback.
 // Self-contained: its own socket and thread. It greets each client, keeps a
 // registration table from channel-100 frames, streams every output topic at
-// its frequency, records input packages and keep-alives, checks that only
+// its frequency (a package due while the client has not taken the last ones
+// is skipped and counted; every package due takes a "sequence" number, and
+// "send_timestamp" is the time of the socket write), records input packages
+// and keep-alives, checks that only
 // whole frames and "__ping__\0" arrive (over UDP: exactly one frame per
 // datagram), and injects faults on request.
 //
@@ -109,7 +112,11 @@ class RtdeService {
   std::vector<std::string> streamErrors() const;
   /// UDP: greeting requests answered.
   int greetingRequests() const;
+  /// Packages of an output channel written to the client, and those due but
+  /// skipped (the client did not take what was written before, or the
+  /// service fell more than a burst behind). Both take sequence numbers.
   uint64_t packagesStreamed(int channel) const;
+  uint64_t packagesSkipped(int channel) const;
   /// Waits until `done` holds (checked after every change) or the timeout.
   bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
 
@@ -177,6 +184,7 @@ class RtdeService {
   int keep_alives_ = 0;
   std::vector<std::string> errors_;
   std::map<int, uint64_t> streamed_;
+  std::map<int, uint64_t> skipped_;
 
   // Service thread only.
   std::string in_;

@@ -88,13 +88,21 @@ def test_topics_register_and_are_removed(client):
 
 
 def test_subscriber_receives_every_package_at_1khz_without_loss(client):
-    sequences = []
+    # Over a measured window a subscriber that keeps up receives what is due
+    # (1 per ms, bar the few in flight); the stand-in numbers every package
+    # due, also one it skips for a client that does not read, so a loss
+    # shows as a gap.
+    got = []
     channel = sequence_topic(client)
-    assert client.subscribe(channel, lambda parser: sequences.append(parser.popInt64())) == 0
-    assert wait_until(lambda: len(sequences) >= 1000)
+    assert client.subscribe(channel, lambda parser: got.append((parser.popInt64(), time.monotonic()))) == 0
+    assert wait_until(lambda: len(got) >= 1)
+    time.sleep(1.0)
+    received, end = list(got), time.monotonic()
     assert client.removeTopic(False, channel) == 0
-    received = list(sequences)
-    assert received == list(range(received[0], received[0] + len(received)))
+    due = (end - received[0][1]) * 1000.0
+    assert len(received) >= 0.9 * due, "%d packages received of %.0f due" % (len(received), due)
+    sequences = [sequence for sequence, _ in received]
+    assert sequences == list(range(sequences[0], sequences[0] + len(sequences)))
 
 
 def test_pops_convert_each_element_type(client):

@@ -60,7 +60,7 @@ json jointMove(RobotModel& r, Now now, Vec q) {
 /// A Cartesian move ending at pose: queued when pose has six values.
 json poseMove(RobotModel& r, Now now, Vec pose) {
   if (pose.size() != kPoseSize) return kInvalid;
-  r.tcp_pose = std::move(pose);
+  setTcpPose(r, std::move(pose));
   queueMotion(r, now);
   return kOk;
 }
@@ -165,21 +165,21 @@ const std::vector<std::pair<const char*, Handler>>& settingsAndQueue() {
          Vec q = vec(p, "q");
          if (!r.servo_mode) return kBadState;
          if (q.size() != r.joint_positions.size()) return kInvalid;
-         r.joint_positions = std::move(q);
+         setJointPositions(r, std::move(q));
          return kOk;
        }},
       {"followJoint",
        [](RobotModel& r, const json& p, Now) -> json {
          Vec q = vec(p, "q");
          if (q.size() != r.joint_positions.size()) return kInvalid;
-         r.joint_positions = std::move(q);
+         setJointPositions(r, std::move(q));
          return kOk;
        }},
       {"followLine",
        [](RobotModel& r, const json& p, Now) -> json {
          Vec pose = vec(p, "pose");
          if (pose.size() != kPoseSize) return kInvalid;
-         r.tcp_pose = std::move(pose);
+         setTcpPose(r, std::move(pose));
          return kOk;
        }},
       {"speedJoint", [](RobotModel&, const json& p, Now) -> json { return speedMove(p, "qd"); }},

@@ -21,6 +21,7 @@
 #include "kinematics.h"
 #include "morv/core/error.h"
 #include "pose_algebra.h"
+#include "tool_kinematics.h"
 
 namespace morv_standin {
 
@@ -62,15 +63,15 @@ Rows jointPath(const Rows& points, double d) {
 /// The arm with the robot's configured tool offset at its flange.
 struct ToolKinematics {
   std::shared_ptr<RobotModel> robot;
-  DhArm arm = dhArm(RobotModel::dhParameters());
+  const DhArm& arm = nominalArm();
 
-  Eigen::Isometry3d toolOffset() const {
+  Vec toolOffset() const {
     std::lock_guard<std::mutex> lock(robot->mutex);
-    return toTransform(robot->tcp_offset);
+    return robot->tcp_offset;
   }
-  Vec toolPose(const Vec& q) const { return toPose(flangeFrame(arm, q) * toolOffset()); }
+  Vec toolPose(const Vec& q) const { return toolPoseOf(toolOffset(), q); }
   Eigen::Isometry3d flangeTarget(const Vec& tool_pose) const {
-    return toTransform(tool_pose) * toolOffset().inverse();
+    return toTransform(tool_pose) * toTransform(toolOffset()).inverse();
   }
 };
 

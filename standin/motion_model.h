@@ -7,7 +7,8 @@
 //   getExecId reports the running move's id and -1 when the queue is empty;
 // - the move's target is applied when it is queued: joint moves set
 //   joint_positions (so RobotState readings follow at once), line moves set
-//   tcp_pose; there is no kinematics and no interpolation;
+//   tcp_pose; with RobotModel::kinematic_moves each also sets the other by
+//   the tool kinematics; there is no interpolation;
 // - stops end every queued move at once.
 // Time is read when a request arrives; no thread runs the queue.
 #pragma once
@@ -36,6 +37,13 @@ double motionLeftTime(RobotModel& robot, MotionClock::time_point now, int id);
 
 /// Fraction of the running move done at `now`, 0 when idle.
 double motionProgress(RobotModel& robot, MotionClock::time_point now);
+
+/// Sets the joints (and, with kinematic_moves, the tool pose they give).
+void setJointPositions(RobotModel& robot, std::vector<double> q);
+
+/// Sets the tool pose (and, with kinematic_moves, the joints nearest the
+/// current ones that reach it).
+void setTcpPose(RobotModel& robot, std::vector<double> pose);
 
 /// Ends every queued move.
 void stopMotions(RobotModel& robot);

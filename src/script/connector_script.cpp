@@ -373,21 +373,24 @@ ConnectorScript::~ConnectorScript() {
   }
 }
 
+// Each call holds the shared state for its whole run: a callback that the
+// call itself sets off (its reply's event, its own log record) may destroy
+// this object meanwhile, and the call must still end on live state.
 void ConnectorScript::setLogHandler(LogHandler handler) {
   if (!handler) return;
   core_->updateHooks([&](ScriptHooks& h) { h.logHandler = std::move(handler); });
 }
 
-int ConnectorScript::connect(const std::string& ip, int port) { return core_->connect(ip, port); }
-bool ConnectorScript::hasConnected() { return core_->hasConnected(); }
-int ConnectorScript::login(const std::string&, const std::string&) { return core_->login(); }
+int ConnectorScript::connect(const std::string& ip, int port) { return pinned()->connect(ip, port); }
+bool ConnectorScript::hasConnected() { return pinned()->hasConnected(); }
+int ConnectorScript::login(const std::string&, const std::string&) { return pinned()->login(); }
 bool ConnectorScript::hasLogined() const { return core_->hasLogined(); }
-int ConnectorScript::logout() { return core_->logout(); }
-int ConnectorScript::disconnect() { return core_->disconnect(); }
-int ConnectorScript::sendFile(const std::string& path) { return core_->sendFile(path); }
-int ConnectorScript::sendString(const std::string& script) { return core_->sendString(script); }
+int ConnectorScript::logout() { return pinned()->logout(); }
+int ConnectorScript::disconnect() { return pinned()->disconnect(); }
+int ConnectorScript::sendFile(const std::string& path) { return pinned()->sendFile(path); }
+int ConnectorScript::sendString(const std::string& script) { return pinned()->sendString(script); }
 int ConnectorScript::send(const std::string& name, morv_sdk::ScriptBodyCallback body) {
-  return core_->send(name, body);
+  return pinned()->send(name, body);
 }
 
 int ConnectorScript::subscribeVariableUpdate(morv_sdk::VariableUpdateCallback callback) {

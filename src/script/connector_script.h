@@ -91,6 +91,9 @@ class ConnectorScript {
   ConnectorScript(const ScriptLinkPolicy& policy, const ScriptTransportOptions& options);
 
  private:
+  // A copy that keeps the state alive until the end of the calling expression.
+  std::shared_ptr<ScriptLinkCore> pinned() const { return core_; }
+
   std::shared_ptr<ScriptLinkCore> core_;
   std::thread thread_;
 };

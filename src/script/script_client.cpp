@@ -45,7 +45,10 @@ void ScriptClient::setLogHandler(LogHandler handler) {
 
 int ScriptClient::connect(const std::string& ip, int port) {
   if (!impl_->connector) return -1;
-  if (impl_->type == 1) return impl_->connector->connect(impl_->socketPath, 0);
+  if (impl_->type == 1) {
+    const std::string path = impl_->socketPath;  // not a reference into this client
+    return impl_->connector->connect(path, 0);
+  }
   return impl_->connector->connect(ip, port);
 }
 

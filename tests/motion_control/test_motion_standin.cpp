@@ -141,6 +141,44 @@ TEST_F(MotionModelTest, SettingsReadBack) {
   EXPECT_EQ(motion->getWorkObjectHold(), std::make_tuple(std::string("conveyor"), mount));
 }
 
+// With kinematic moves (the legacy stand-in's setting) a joint move also
+// sets the tool pose and a Cartesian move the joints, so that programs that
+// wait on one reading after commanding the other see the arm arrive.
+TEST_F(MotionModelTest, KinematicMovesKeepJointsAndPoseTogether) {
+  auto algorithm = client.getRobotInterface("rob1")->getRobotAlgorithm();
+  auto state = client.getRobotInterface("rob1")->getRobotState();
+  const std::vector<double> start = {0.1, -0.5, 1.0, -0.4, 1.2, 0.3};
+  const std::vector<double> other = {0.3, -0.7, 1.2, -0.6, 1.0, 0.5};
+  const auto pose_of = [&](const std::vector<double>& q) { return std::get<0>(algorithm->forwardKinematics(q)); };
+  const auto expect_near = [](const std::vector<double>& a, const std::vector<double>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
+  };
+
+  // Off (the default): each move sets only what it names.
+  ASSERT_EQ(motion->moveJoint(start, 1.0, 1.0, 0.0, 0.0), 0);
+  EXPECT_EQ(state->getTcpPose(), std::vector<double>(6, 0.0));
+  {
+    std::lock_guard<std::mutex> guard(robot().mutex);
+    robot().kinematic_moves = true;
+    robot().tcp_offset = {0.0, 0.0, 0.1, 0.0, 0.0, 0.0};
+  }
+  ASSERT_EQ(motion->moveJoint(start, 1.0, 1.0, 0.0, 0.0), 0);
+  expect_near(state->getTcpPose(), pose_of(start));
+  ASSERT_EQ(motion->moveLine(pose_of(other), 1.0, 1.0, 0.0, 0.0), 0);
+  expect_near(jointPositions(), other);
+  ASSERT_EQ(motion->moveCircle(pose_of(start), pose_of(start), 1.0, 1.0, 0.0, 0.0), 0);
+  expect_near(jointPositions(), start);
+  ASSERT_EQ(motion->moveSpline(other, 1.0, 1.0, 0.0), 0);
+  ASSERT_EQ(motion->moveSpline({}, 1.0, 1.0, 0.0), 0);
+  expect_near(state->getTcpPose(), pose_of(other));
+  // Out of reach: the pose is taken, the joints stay.
+  const std::vector<double> far = {5.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  ASSERT_EQ(motion->moveLine(far, 1.0, 1.0, 0.0, 0.0), 0);
+  EXPECT_EQ(state->getTcpPose(), far);
+  expect_near(jointPositions(), other);
+}
+
 // Whatever the parameters, the stand-in answers with an error object and
 // its model stays as it was.
 TEST_F(MotionModelTest, MalformedParametersAnswerInvalidParams) {

@@ -260,6 +260,28 @@ TEST_P(Robustness, AClientMayBeDestroyedFromItsOwnCallback) {
   EXPECT_TRUE(service->waitForClients(0, 5s));
 }
 
+// The call whose failure the handler hears goes on after the handler has
+// destroyed the client: it must end on state that is still alive.
+TEST_P(Robustness, AClientMayBeDestroyedFromALogHandlerOfItsOwnCall) {
+  startService(4096);
+  ScriptServiceKnobs stall;
+  stall.stallReading = true;
+  service->setKnobs(stall);
+  quor::script::ScriptTransportOptions options;
+  options.writeDeadline = 100ms;
+  ScriptClient* client = readyClient(options).release();
+  bool deleted = false;
+  client->setLogHandler([&](int, const char*, int, const std::string& text) {
+    if (!deleted && text.find("write FAILED") != std::string::npos) {
+      deleted = true;
+      delete client;
+    }
+  });
+  EXPECT_EQ(client->sendString(std::string(24u << 20, 'x')), -1);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(recorder.seen(), std::vector<std::string>{"event 1"});  // from the destructor's disconnect
+}
+
 TEST(ScriptClientType, AnUnknownTypeAnswersEveryCallWithItsFailureValue) {
   ScriptClient client(2);
   client.setLogHandler([](int, const char*, int, const std::string&) {});

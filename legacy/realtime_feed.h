@@ -1,0 +1,34 @@
+// The two RTDE handlers of a logged-in ServiceInterface (real-time state and
+// robot messages) and the pure pieces they are made of.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "morv/rtde/input_parser.h"
+#include "service_interface_impl.h"
+
+namespace quor {
+namespace legacy {
+
+/// One package of the real-time topic: nine lists of doubles in the topic's
+/// order. A package whose lists hold fewer than six values is dropped (the
+/// first such after a login is reported once, as a Warning on stderr). A
+/// pop that fails throws, and nothing of the package is delivered.
+void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser);
+
+/// One package of the message topic: every message sets eventInterruptCode
+/// to -1 and goes to the event callback.
+void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser);
+
+/// Legacy event type of a controller message code.
+int legacyEventType(int code) noexcept;
+
+/// The message template of `code` with the arguments put into its "{}"
+/// marks, left to right; each search starts from the beginning, so an
+/// argument holding "{}" is filled by the next one. Extra arguments are
+/// dropped; extra marks stay.
+std::string fillEventContent(int code, const std::vector<std::string>& args);
+
+}  // namespace legacy
+}  // namespace quor

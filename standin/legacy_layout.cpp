@@ -1,0 +1,60 @@
+#include "legacy_layout.h"
+
+#include <random>
+#include <stdexcept>
+
+namespace morv_standin {
+
+namespace {
+constexpr int kTries = 64;
+constexpr int kLowestBase = 20000;
+constexpr int kHighestBase = 60000;
+}  // namespace
+
+LegacyStandin::LegacyStandin(const ControllerInfo& info) {
+  std::mt19937 pick(std::random_device{}());
+  std::uniform_int_distribution<int> bases(kLowestBase, kHighestBase);
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const int base = bases(pick);
+    try {
+      auto controller = std::make_unique<StandinController>(info, static_cast<uint16_t>(base + kRpcOffset));
+      auto rtde = std::make_unique<quor::standin::RtdeService>();
+      rtde->start(static_cast<uint16_t>(base + kRtdeOffset));
+      base_ = base;
+      controller_ = std::move(controller);
+      rtde_ = std::move(rtde);
+      return;
+    } catch (const std::runtime_error&) {
+      // One of the two ports is taken: another base.
+    }
+  }
+  throw std::runtime_error("legacy stand-in: no free pair of ports");
+}
+
+LegacyStandin::~LegacyStandin() {
+  rtde_->stop();
+  controller_->stop();
+}
+
+int LegacyStandin::outputChannel(const std::vector<std::string>& items) const {
+  for (const auto& topic : rtde_->topics()) {
+    if (topic.first.first) continue;
+    if (topic.second.value("segments", nlohmann::json::array()) == nlohmann::json(items)) return topic.first.second;
+  }
+  return -1;
+}
+
+int LegacyStandin::waitOutputChannel(const std::vector<std::string>& items, std::chrono::milliseconds timeout) const {
+  int channel = -1;
+  rtde_->waitFor([&] { return (channel = outputChannel(items)) >= 0; }, timeout);
+  return channel;
+}
+
+bool LegacyStandin::sendMessages(const nlohmann::json& messages) {
+  const int channel = outputChannel({"R1_message"});
+  if (channel < 0) return false;
+  rtde_->sendPackage(nlohmann::json::array({channel, messages}));
+  return true;
+}
+
+}  // namespace morv_standin

@@ -3,9 +3,9 @@
 
 #include <cmath>
 #include <iterator>
-#include <limits>
 
 #include "morv/legacy/rs_error.h"
+#include "narrow.h"
 
 namespace quor {
 namespace legacy {
@@ -35,20 +35,9 @@ bool operationalModeOf(std::uint8_t byte, OperationalModeType& mode) noexcept {
   }
 }
 
-std::int32_t jointDataInt32(double value) noexcept {
-  if (std::isnan(value)) return 0;
-  constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-  if (value <= kMin) return std::numeric_limits<std::int32_t>::min();
-  if (value >= kMax) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
+std::int32_t jointDataInt32(double value) noexcept { return truncateClamped<std::int32_t>(value); }
 
 std::int16_t jointDataInt16(double value) noexcept { return low16Bits(jointDataInt32(value)); }
-
-std::int16_t low16Bits(int value) noexcept {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned>(value) & 0xFFFFu));
-}
 
 int regulateSpeedFraction(double speed, double reference, double& fraction) noexcept {
   if (!std::isfinite(reference) || reference <= 0.0 || !std::isfinite(speed)) return morv_robot_namespace::ErrParam;

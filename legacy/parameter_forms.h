@@ -29,11 +29,8 @@ bool operationalModeOf(std::uint8_t byte, common_interface::OperationalModeType&
 /// towards zero, clamped to the int32 range, NaN as 0.
 std::int32_t jointDataInt32(double value) noexcept;
 
-/// The low 16 bits of jointDataInt32(value).
+/// A 16-bit field of the joint data: the low 16 bits of jointDataInt32.
 std::int16_t jointDataInt16(double value) noexcept;
-
-/// The low 16 bits of an integer (the servo mode's value).
-std::int16_t low16Bits(int value) noexcept;
 
 /// The speed fraction of the regulated speed mode: |speed| / reference.
 /// Returns 0 and sets `fraction`, or 10002 (fraction unchanged) when the

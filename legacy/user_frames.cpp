@@ -5,7 +5,11 @@
 #include <tuple>
 #include <utility>
 
+#include "legacy_errors.h"
+#include "morv/interfaces/math.h"
 #include "morv/legacy/rs_error.h"
+#include "morv/legacy/service_interface.h"
+#include "service_interface_impl.h"
 
 namespace quor {
 namespace legacy {
@@ -98,3 +102,82 @@ PoseList userOffsetToBase(RobotAlgorithm& algorithm, const Pos& position, const 
 
 }  // namespace legacy
 }  // namespace quor
+
+// ---- ServiceInterface members ----
+
+namespace {
+
+using quor::legacy::PoseList;
+using quor::legacy::ServiceInterfaceImpl;
+namespace rs = morv_robot_namespace;
+namespace lg = quor::legacy;
+
+}  // namespace
+
+int ServiceInterface::calculate_Feature_Poses(const rs::CoordCalibrateByJointAngleAndTool& coord,
+                                              std::vector<double>& frame) {
+  if (coord.coordType != 2) return rs::ErrParam;
+  ServiceInterfaceImpl& self = *impl;
+  return lg::withLegacyHandler([&] { return lg::featureFrame(*self.robot()->getRobotAlgorithm(), coord, frame); });
+}
+
+int ServiceInterface::baseToUserCoordinate(const rs::Pos& flangePosition, const rs::Ori& flangeOrientation,
+                                           const rs::CoordCalibrateByJointAngleAndTool& coord,
+                                           const rs::ToolInEndDesc& tool, rs::Pos& position, rs::Ori& orientation) {
+  const PoseList toolInBase = lg::composePoses(lg::poseOf(flangePosition, flangeOrientation), lg::poseOf(tool));
+  switch (coord.coordType) {
+    case 1:
+      if (lg::isIdentityTool(coord.tool)) {
+        position = tool.toolPosition;
+        orientation = tool.toolOrientation;
+      } else {
+        position = rs::Pos{0.0, 0.0, 0.0};
+        orientation = rs::Ori{1.0, 0.0, 0.0, 0.0};
+      }
+      return rs::ErrSuccess;
+    case 0: lg::setFromPose(toolInBase, position, orientation); return rs::ErrSuccess;
+    default: {
+      PoseList frame;
+      if (const int result = calculate_Feature_Poses(coord, frame)) return result;
+      lg::setFromPose(lg::composePoses(lg::invertPose(frame), toolInBase), position, orientation);
+      return rs::ErrSuccess;
+    }
+  }
+}
+
+int ServiceInterface::userToBaseCoordinate(const rs::Pos& position, const rs::Ori& orientation,
+                                           const rs::CoordCalibrateByJointAngleAndTool& coord,
+                                           const rs::ToolInEndDesc& tool, rs::Pos& flangePosition,
+                                           rs::Ori& flangeOrientation) {
+  const PoseList toolPose = lg::poseOf(position, orientation);
+  const PoseList toolInverse = lg::invertPose(lg::poseOf(tool));
+  PoseList flange;
+  if (coord.coordType == 0) {
+    flange = lg::composePoses(toolPose, toolInverse);
+  } else if (coord.coordType == 2) {
+    PoseList frame;
+    if (const int result = calculate_Feature_Poses(coord, frame)) return result;
+    flange = lg::composePoses(lg::composePoses(frame, toolPose), toolInverse);
+  } else {
+    return rs::ErrParam;  // no frame to convert from
+  }
+  lg::setFromPose(flange, flangePosition, flangeOrientation);
+  return rs::ErrSuccess;
+}
+
+int ServiceInterface::userCoordPointToBasePoint(const rs::Pos& userPoint,
+                                                const rs::CoordCalibrateByJointAngleAndTool& coord,
+                                                rs::Pos& basePoint) {
+  ServiceInterfaceImpl& self = *impl;
+  PoseList frame;
+  const int result = lg::userFrameFromJointAngles(*self.robot()->getRobotAlgorithm(), coord.calibrateMethod,
+                                                  lg::jointSetsOf(coord), frame);
+  // Without a frame the controller would be asked with an empty one.
+  if (result != 0) return result;
+  constexpr double kHalfPi = 1.5707963267948966;
+  const std::vector<double> answer =
+      self.rpcClient->getMath()->poseTrans(frame, {userPoint.x, userPoint.y, userPoint.z, kHalfPi, 0.0, 0.0});
+  if (answer.size() < 3) return rs::ErrResolveResponse;
+  basePoint = rs::Pos{answer[0], answer[1], answer[2]};
+  return rs::ErrSuccess;
+}

@@ -107,9 +107,6 @@ TEST(LegacyJointData, NumbersAreTruncatedClampedAndCut) {
     EXPECT_EQ(jointDataInt32(c.value), c.int32) << c.value;
     EXPECT_EQ(jointDataInt16(c.value), c.int16) << c.value;
   }
-  EXPECT_EQ(low16Bits(3), 3);
-  EXPECT_EQ(low16Bits(-1), -1);
-  EXPECT_EQ(low16Bits(0x12345), 0x2345);
 }
 
 TEST(LegacyRegulateSpeed, FractionOfTheReferenceSpeed) {

@@ -264,6 +264,8 @@ def test_log_handler_gets_polling_thread_records_and_none_keeps_it(standin):
     client.setLogHandler(None)
     assert client.connect(HOST, standin.ports["RTDE_PORT"]) == 0
     assert client.login("", "") == 0
+    # A logout before the polling thread has started polling pauses nothing.
+    assert wait_until(lambda: any("Start RTDE polling" in r[3] for r in records))
     client.logout()
     assert wait_until(lambda: any("Pause RTDE polling" in r[3] for r in records))
     level, file, line, text = records[0]

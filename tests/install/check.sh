@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the SDK of a build tree into a fresh prefix, builds the consumer
-# program against the installed package only, and runs it against the
-# stand-in controller.
+# programs (C++ and C) against the installed package only, and runs them (the
+# C++ one against the stand-in controller).
 #   tests/install/check.sh BUILD_DIR STANDIN_PROGRAM [CMAKE_GENERATOR]
 set -euo pipefail
 build=$1 standin=$2 generator=${3:-}
@@ -30,8 +30,10 @@ if grep -q 'quor::morv_sdk::packSofFrame' "$work/symbols"; then fail "an interna
 gen=()
 [ -n "$generator" ] && gen=(-G "$generator")
 cmake -S "$here/consumer" -B "$work/build" "${gen[@]}" "-DCMAKE_PREFIX_PATH=$prefix" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configure"; }
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" -DCMAKE_C_FLAGS="-Wall -Wextra -Werror -pedantic" >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configure"; }
 cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build"; }
+
+"$work/build/c_consumer"
 
 # The stand-in prints "PORT <n>" first and serves until its stdin closes.
 coproc STANDIN { exec "$standin" --port 0; }

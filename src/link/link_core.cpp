@@ -207,19 +207,29 @@ void LinkCore::wake() {
 LinkCore::Sent LinkCore::send(const Link& link, const char* data, std::size_t size, Clock::time_point deadline,
                               bool waitForLock) {
   Sent result;
-  std::unique_lock<std::timed_mutex> lock(writeMutex_, std::defer_lock);
-  if (!(waitForLock ? lock.try_lock_until(deadline) : lock.try_lock())) {
-    result.error = systemError(ETIMEDOUT);
-    return result;
+  {
+    // Waiting for another writer counts against this write's deadline.
+    std::unique_lock<std::mutex> lock(writeMutex_);
+    const auto free = [this] { return !writing_; };
+    if (waitForLock ? !writeFree_.wait_until(lock, deadline, free) : !free()) {
+      result.error = systemError(ETIMEDOUT);
+      return result;
+    }
+    writing_ = true;
   }
   if (link.down) {
     result.error = systemError(ENOTCONN);
-    return result;
+  } else {
+    std::size_t sent = 0;
+    const auto* to = policy_.datagram ? reinterpret_cast<const sockaddr*>(&link.peer) : nullptr;
+    result.error = sendWithin(link.fd.get(), data, size, deadline, sent, to, policy_.datagram ? link.peerSize : 0);
+    result.cut = result.error && sent > 0;
   }
-  std::size_t sent = 0;
-  const auto* to = policy_.datagram ? reinterpret_cast<const sockaddr*>(&link.peer) : nullptr;
-  result.error = sendWithin(link.fd.get(), data, size, deadline, sent, to, policy_.datagram ? link.peerSize : 0);
-  result.cut = result.error && sent > 0;
+  {
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    writing_ = false;
+  }
+  writeFree_.notify_one();
   return result;
 }
 

@@ -161,7 +161,9 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   std::atomic<uint64_t> pauses_{0};  // logouts and lost links: each ends a reading period
   Fd wakeFd_;                        // an eventfd that breaks the thread's poll
 
-  std::timed_mutex writeMutex_;
+  std::mutex writeMutex_;  // guards writing_: one message on the wire at a time
+  std::condition_variable writeFree_;
+  bool writing_ = false;
 
   // Thread only.
   std::vector<char> buffer_;

@@ -11,6 +11,8 @@
 // objects, lent for that call; using them afterwards raises ReferenceError.
 #include <pybind11/stl.h>
 
+#include <stdexcept>
+
 #include "callbacks.h"
 #include "morv/rtde/rtde_client.h"
 
@@ -63,7 +65,8 @@ int publish(RtdeClient& client, int channel, const Callable<PublishTag>& fn) {
   if (!fn.empty()) {
     // Runs on this thread inside publish, which released the lock.
     builder = [&fn](OutputBuilder& out) {
-      py::gil_scoped_acquire gil;
+      PythonCall call;
+      if (!call) throw std::runtime_error("the interpreter is exiting");  // nothing is sent
       callLent(fn.fn, out);
     };
   }

@@ -1,8 +1,9 @@
 // The real-time client and the two objects it lends to Python callables.
 //
-// Every RtdeClient call releases the interpreter lock: most of them wait for
-// the polling thread or its locks, and that thread needs the lock to run a
-// Python subscriber or log handler. The destructor releases it as well.
+// Every RtdeClient call releases the interpreter lock: most of them wait on
+// the network, a lock or the polling thread, and that thread needs the lock
+// to run a Python subscriber or log handler. The destructor releases it as
+// well; dropped on the polling thread itself it returns at once.
 //
 // A subscriber runs on the polling thread; one that raises is reported
 // through sys.unraisablehook and reception goes on. subscribe(ch, None) is

@@ -95,19 +95,20 @@ int RtdeCore::publish(int chanel, const PublishCallback& callback) {
   if (!ready(texts_.publishNotConnected, texts_.publishNotLogined)) return -1;
   if (!callback) return -1;
   std::string text;
-  const std::vector<uint8_t> payload = buildPackage(chanel, callback, text);
+  std::vector<uint8_t> frame;
+  const std::size_t payload = buildFrame(chanel, callback, text, frame);
   LINK_LOG(LogInfo) << "publish " << text;
-  return sendPackage(payload);
-}
-
-int RtdeCore::sendPackage(const std::vector<uint8_t>& payload) {
-  if (!logined()) {
-    LINK_LOG(LogError) << "RTDE send failed because client has not logined yet";
-    return -1;
-  }
-  if (payload.size() > kMaxSentPayload) {
+  if (payload > kMaxSentPayload) {
     // A two-byte length cannot describe it; a cut length would break the stream.
     LINK_LOG(LogError) << texts_.sendFailed << link::systemError(EMSGSIZE).message();
+    return -1;
+  }
+  return sendFrame(frame);
+}
+
+int RtdeCore::sendFrame(const std::vector<uint8_t>& frame) {
+  if (!logined()) {
+    LINK_LOG(LogError) << "RTDE send failed because client has not logined yet";
     return -1;
   }
   const auto current = link();
@@ -115,9 +116,8 @@ int RtdeCore::sendPackage(const std::vector<uint8_t>& payload) {
     LINK_LOG(LogError) << texts_.sendFailed << link::systemError(ENOTCONN).message();
     return -1;
   }
-  std::vector<char> frame;
-  packSofFrame(0, reinterpret_cast<const char*>(payload.data()), payload.size(), frame);
-  const Sent sent = LinkCore::send(*current, frame.data(), frame.size(), Clock::now() + limits().send_wait);
+  const Sent sent = LinkCore::send(*current, reinterpret_cast<const char*>(frame.data()), frame.size(),
+                                   Clock::now() + limits().send_wait);
   if (!sent.error) return 0;
   if (sent.error == link::systemError(ETIMEDOUT)) {
     LINK_LOG(LogError) << texts_.sendTimeout;

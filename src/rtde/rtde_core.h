@@ -109,7 +109,7 @@ class RtdeCore : public link::LinkCore {
 
  private:
   int publishRecipe(const common_interface::RtdeRecipe& recipe);
-  int sendPackage(const std::vector<uint8_t>& payload);
+  int sendFrame(const std::vector<uint8_t>& frame);
 
   const RtdeTexts texts_;
   mutable std::mutex limitsMutex_;

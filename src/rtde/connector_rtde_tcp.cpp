@@ -16,15 +16,10 @@ namespace {
 constexpr int kSocketTimeoutMs = 10000;
 
 StreamPolicy tcpPolicy() {
-  StreamPolicy p{};
+  StreamPolicy p = sharedStreamPolicy();
   p.link.source = "connector_rtde_tcp";
-  p.link.startedReading = "Start RTDE polling...";
-  p.link.pausedReading = "Pause RTDE polling...";
   p.link.loginSucceeded = "RTDE client login succeed.";
   p.link.loginTimedOut = "RTDE client login TIMEOUT: ";
-  p.link.datagram = false;
-  p.link.loginAnsweredWhileReading = false;
-  p.link.readSize = 1024;
   p.rtde.setTopicNotConnected = "setTopic: RTDE client has not connected";
   p.rtde.setTopicNotLogined = "setTopic: RTDE client has not logined";
   p.rtde.runOutInput = "setTopic: Run out of input chanels.";
@@ -33,15 +28,9 @@ StreamPolicy tcpPolicy() {
   p.rtde.removeNotLogined = "RTDE client has not logined";
   p.rtde.publishNotConnected = "publish: RTDE client has not connected";
   p.rtde.publishNotLogined = "publish: RTDE client has not logined";
-  p.rtde.sendTimeout = "RTDE send TIMEOUT";
-  p.rtde.sendFailed = "RTDE send failed: ";
-  p.rtde.recvFailed = "RTDE client recv package failed: ";
-  p.rtde.retryFailed = "RTDE client recv retry fail\n";
-  p.rtde.packageErrors = "RTDE ";
   p.rtde.unknownChannelShowsPackage = true;
   p.connectFailed = "RTDE client connect info FAILED: ";
   p.recvGreetingFailed = "RTDE client recv connect info FAILED: ";
-  p.connectedAlready = "RTDE client already connected";
   p.disconnected = "RTDE client disconnected.";
   p.keepAliveAndRate = true;
   p.noDelayAfterRead = true;

@@ -12,15 +12,10 @@ namespace {
 
 // Spellings and spacing as the controller's other clients log them.
 StreamPolicy udsPolicy() {
-  StreamPolicy p{};
+  StreamPolicy p = sharedStreamPolicy();
   p.link.source = "connector_rtde_uds";
-  p.link.startedReading = "Start RTDE polling...";
-  p.link.pausedReading = "Pause RTDE polling...";
   p.link.loginSucceeded = "RTDE Uds client login succeed.";
   p.link.loginTimedOut = "RTDE Uds client login TIMEOUT: ";
-  p.link.datagram = false;
-  p.link.loginAnsweredWhileReading = false;
-  p.link.readSize = 1024;
   p.rtde.setTopicNotConnected = "setTopic: RTDEUds  client has not connected";
   p.rtde.setTopicNotLogined = "setTopic: RTDE Uds client has not logined";
   p.rtde.runOutInput = "setTopic: Run out of input channels.";
@@ -29,15 +24,9 @@ StreamPolicy udsPolicy() {
   p.rtde.removeNotLogined = "RTDE Uds client has not logined";
   p.rtde.publishNotConnected = "publish: RTDE Uds client has not connected";
   p.rtde.publishNotLogined = "publish: RTDE Uds client has not logined";
-  p.rtde.sendTimeout = "RTDE send TIMEOUT";
-  p.rtde.sendFailed = "RTDE send failed: ";
-  p.rtde.recvFailed = "RTDE client recv package failed: ";
-  p.rtde.retryFailed = "RTDE client recv retry fail\n";
-  p.rtde.packageErrors = "RTDE ";
   p.rtde.unknownChannelShowsPackage = false;
   p.connectFailed = "Connect to /run/quor/rtde.socket FAILED: ";
   p.recvGreetingFailed = "RTDE Uds client recv connect info FAILED: ";
-  p.connectedAlready = "RTDE client already connected";
   p.disconnected = "RTDE Uds client disconnected.";
   p.keepAliveAndRate = false;
   p.noDelayAfterRead = false;

@@ -44,6 +44,22 @@ std::error_code readGreeting(int fd, Clock::time_point deadline, std::string& te
 
 }  // namespace
 
+StreamPolicy sharedStreamPolicy() {
+  StreamPolicy p{};
+  p.link.startedReading = "Start RTDE polling...";
+  p.link.pausedReading = "Pause RTDE polling...";
+  p.link.datagram = false;
+  p.link.loginAnsweredWhileReading = false;  // a second login times out, as the product's
+  p.link.readSize = 1024;
+  p.rtde.sendTimeout = "RTDE send TIMEOUT";
+  p.rtde.sendFailed = "RTDE send failed: ";
+  p.rtde.recvFailed = "RTDE client recv package failed: ";
+  p.rtde.retryFailed = "RTDE client recv retry fail\n";
+  p.rtde.packageErrors = "RTDE ";
+  p.connectedAlready = "RTDE client already connected";
+  return p;
+}
+
 StreamTransport::StreamTransport(const StreamPolicy& policy) : RtdeCore(policy.link, policy.rtde), policy_(policy) {}
 
 void StreamTransport::setConnectionCallback(const ConnectionCallback& callback) {

@@ -31,6 +31,9 @@ struct StreamPolicy {
   bool noDelayAfterRead;   ///< sets TCP no-delay again before each next read
 };
 
+/// What TCP and the Unix-domain socket say and do alike; each sets the rest.
+StreamPolicy sharedStreamPolicy();
+
 class StreamTransport : public RtdeCore {
  public:
   explicit StreamTransport(const StreamPolicy& policy);

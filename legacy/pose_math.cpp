@@ -130,11 +130,21 @@ int oriMatrixToQuaternion(const double matrix[9], Ori& quaternion) noexcept {
 }
 
 Eigen::Vector3d rpyFromQuaternion(double w, double x, double y, double z) noexcept {
-  const double roll = std::atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y));
   const double s = 2 * (w * y - x * z);
-  const double pitch = std::fabs(s) >= 1 ? std::copysign(kPi / 2, s) : std::asin(s);
-  const double yaw = std::atan2(2 * (w * z + x * y), 1 - 2 * (y * y + z * z));
-  return {roll, pitch, yaw};
+  const double yawCos = 1 - 2 * (y * y + z * z);
+  const double yawSin = 2 * (w * z + x * y);
+  const double pitchCos = std::hypot(yawCos, yawSin);
+  if (pitchCos < 1e-9) {
+    // Pitch at +-90 degrees: only roll -+ yaw is defined, and the atan2 of
+    // roll and yaw below would read rounding noise. Yaw 0 and the roll of
+    // the remaining rotation, from the matrix row that does not depend on
+    // the pitch.
+    return {std::atan2(-2 * (y * z - w * x), 1 - 2 * (x * x + z * z)), std::copysign(kPi / 2, s), 0.0};
+  }
+  // atan2, not asin: asin loses half the digits near +-90 degrees.
+  const double pitch = std::fabs(s) >= 1 ? std::copysign(kPi / 2, s) : std::atan2(s, pitchCos);
+  const double roll = std::atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y));
+  return {roll, pitch, std::atan2(yawSin, yawCos)};
 }
 
 Transform poseToMatrix(const PoseList& pose) {

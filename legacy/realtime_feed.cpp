@@ -95,6 +95,8 @@ rs::LOG_LEVEL legacyLogLevel(int level) noexcept {
 
 }  // namespace
 
+bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept { return t_delivering == &impl; }
+
 void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser) {
   // In the topic's order.
   enum { kQ, kCurrent, kTargetQ, kTargetQd, kTemperature, kPose, kQd, kVoltage, kTargetCurrent, kLists };

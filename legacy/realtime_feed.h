@@ -21,6 +21,10 @@ void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& pa
 /// to -1 and goes to the event callback.
 void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser);
 
+/// Whether this thread is delivering a package of `impl` right now (it is
+/// then the RTDE polling thread that destroying `impl` would join).
+bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept;
+
 /// Legacy event type of a controller message code.
 int legacyEventType(int code) noexcept;
 

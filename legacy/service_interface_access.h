@@ -40,6 +40,12 @@ class ServiceInterfaceAccess {
   static void setClock(ServiceInterface& service, std::shared_ptr<LegacyClock> clock) {
     service.impl->clock = std::move(clock);
   }
+  /// Bounds of the arrival waits and of the path-buffer validity poll.
+  static void setWaitLimits(ServiceInterface& service, LegacyClock::Duration arrival,
+                            LegacyClock::Duration bufferValid) {
+    service.impl->arrivalLimit = arrival;
+    service.impl->bufferValidLimit = bufferValid;
+  }
   static std::shared_ptr<SteppingClock> useSteppingClock(ServiceInterface& service) {
     auto clock = std::make_shared<SteppingClock>();
     setClock(service, clock);

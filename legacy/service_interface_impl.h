@@ -124,6 +124,11 @@ struct ServiceInterfaceImpl {
   std::uint64_t deliveriesStarted = 0;
   std::uint64_t deliveriesFinished = 0;
   std::condition_variable deliveryFinished;
+  /// Bounds of the legacy waits: an arrival (waitarrive once the motion has
+  /// an id, and the wait for joint positions) and a path buffer's validity.
+  /// Set before use (tests: ServiceInterfaceAccess::setWaitLimits).
+  LegacyClock::Duration arrivalLimit = std::chrono::seconds(300);
+  LegacyClock::Duration bufferValidLimit = std::chrono::seconds(30);
   /// A real-time package with a short list was reported since the login.
   std::atomic<bool> shortPackageReported{false};
 };

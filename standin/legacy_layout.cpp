@@ -1,5 +1,6 @@
 #include "legacy_layout.h"
 
+#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -21,6 +22,13 @@ LegacyStandin::LegacyStandin(const ControllerInfo& info) {
       auto rtde = std::make_unique<quor::standin::RtdeService>();
       rtde->start(static_cast<uint16_t>(base + kRtdeOffset));
       base_ = base;
+      // Older programs wait for arrival by reading joints after line moves
+      // and poses after joint moves.
+      {
+        RobotModel& robot = *controller->robots().front();
+        std::lock_guard<std::mutex> lock(robot.mutex);
+        robot.kinematic_moves = true;
+      }
       controller_ = std::move(controller);
       rtde_ = std::move(rtde);
       return;

@@ -9,6 +9,11 @@
 //   standin.rpc().setResult("rob1.RobotConfig.getRobotType", "TG_1500");
 //   standin.sendMessages({{{"timestamp", 0}, {"level", "INFO"}, {"code", 30001}, {"source", ""}, {"args", {}}}});
 //
+// Its robot's moves keep joints and tool pose together (joint moves set the
+// pose by forward kinematics, Cartesian moves the joints by inverse
+// kinematics), since older programs wait on the one after commanding the
+// other.
+//
 // The RTDE service serves one client at a time: one LegacyStandin per
 // logged-in ServiceInterface.
 #pragma once

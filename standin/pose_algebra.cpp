@@ -135,11 +135,16 @@ Vec quaternionToRpy(const Vec& quant) {
 
 // Each pose i: R_i * t + p_i = P (the fixed point). Unknowns t and P, six
 // in all; three poses of different orientations determine them.
-Coded tcpOffsetIdentify(const std::vector<Vec>& poses) {
-  if (poses.size() < 3) return {{}, MORV_INVL_ARGUMENT};
-  for (const auto& pose : poses) {
+// Empty entries are skipped: the legacy calibrations send a fixed number of
+// entries, the unused ones empty.
+Coded tcpOffsetIdentify(const std::vector<Vec>& entries) {
+  std::vector<Vec> poses;
+  for (const auto& pose : entries) {
+    if (pose.empty()) continue;
     if (pose.size() != 6) return {{}, MORV_DIMENSION_ERR};
+    poses.push_back(pose);
   }
+  if (poses.size() < 3) return {{}, MORV_INVL_ARGUMENT};
   const auto rows = static_cast<Eigen::Index>(3 * poses.size());
   Eigen::MatrixXd a(rows, 6);
   Eigen::VectorXd b(rows);

@@ -53,7 +53,8 @@ struct Coded {
   int code = 0;
 };
 /// The tool tip offset (x, y, z, 0, 0, 0) from three or more flange poses
-/// that touch one fixed point with the tip, by least squares.
+/// that touch one fixed point with the tip, by least squares. Empty entries
+/// are skipped; an entry of another size than six answers the dimension error.
 Coded tcpOffsetIdentify(const std::vector<Vec>& poses);
 /// Type 0: a frame from three points (origin, a point on +x, a point of the
 /// xy-plane on the +y side); only the positions of the poses count.

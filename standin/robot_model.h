@@ -106,21 +106,41 @@ struct RobotModel {
                                                     std::vector<double>(6, 0.0)};  // m, d, k
 
   // --- IoControl: outputs, settings and the tool voltage read back what was
-  // set; inputs are what a test puts here. Counts are the banks' sizes.
+  // set; inputs are what a test puts here. Counts are the banks' sizes; a
+  // test sets a count with resize (under the mutex).
   /// One family of digital points: their states and, per point, the wire name
   /// of its input action or output run state.
   struct DigitalBank {
-    DigitalBank(std::size_t n, const char* setting_name) : state(n, false), setting(n, setting_name) {}
+    DigitalBank(std::size_t n, const char* setting_name)
+        : state(n, false), setting(n, setting_name), setting_name_(setting_name) {}
+    /// Keeps the first points; new ones are off with the bank's first setting.
+    void resize(std::size_t n) {
+      state.resize(n, false);
+      setting.resize(n, setting_name_);
+    }
     std::vector<bool> state;
     std::vector<std::string> setting;
+
+   private:
+    std::string setting_name_;
   };
   /// One family of analogue points: values, run-state names (outputs) and
   /// domain codes.
   struct AnalogBank {
-    AnalogBank(std::size_t n, const char* setting_name) : value(n, 0.0), setting(n, setting_name), domain(n, 0) {}
+    AnalogBank(std::size_t n, const char* setting_name)
+        : value(n, 0.0), setting(n, setting_name), domain(n, 0), setting_name_(setting_name) {}
+    /// Keeps the first points; new ones are 0 with the bank's first setting.
+    void resize(std::size_t n) {
+      value.resize(n, 0.0);
+      setting.resize(n, setting_name_);
+      domain.resize(n, 0);
+    }
     std::vector<double> value;
     std::vector<std::string> setting;
     std::vector<int> domain;
+
+   private:
+    std::string setting_name_;
   };
   DigitalBank standard_digital_in{16, "Default"};
   DigitalBank tool_digital_in{4, "Default"};

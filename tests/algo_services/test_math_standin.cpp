@@ -1,5 +1,6 @@
 // The stand-in's pose mathematics through the client, against poses worked
 // out by hand (pose = x, y, z, roll, pitch, yaw; R = Rz * Ry * Rx).
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -80,6 +81,16 @@ TEST_F(MathStandin, ToolOffsetFromPosesAroundOnePoint) {
   const auto [offset, code] = math().tcpOffsetIdentify(poses);
   EXPECT_EQ(code, 0);
   expectNear(offset, {0.01, -0.02, 0.15, 0.0, 0.0, 0.0}, 1e-9);
+
+  // The legacy calibrations pad their list with empty entries: skipped.
+  std::vector<Vec> padded(24);
+  std::copy(poses.begin(), poses.end(), padded.begin());
+  const auto [padded_offset, padded_code] = math().tcpOffsetIdentify(padded);
+  EXPECT_EQ(padded_code, 0);
+  expectNear(padded_offset, {0.01, -0.02, 0.15, 0.0, 0.0, 0.0}, 1e-9);
+  padded[5] = {0.1, 0.2};  // a short entry is still a dimension error
+  EXPECT_EQ(std::get<1>(math().tcpOffsetIdentify(padded)), 16);
+  EXPECT_EQ(std::get<1>(math().tcpOffsetIdentify({poses[0], {}, poses[1], {}})), 5);  // two poses left
 
   // One orientation only: the offset is not determined.
   const Vec same{0.4, 0.0, 0.3, 3.1, 0.0, 0.0};

@@ -54,6 +54,26 @@ TEST_F(StandinModel, InputsAreWhatTheModelHolds) {
   EXPECT_DOUBLE_EQ(io->getToolAnalogInput(1), 4.5);
 }
 
+TEST_F(StandinModel, CountsFollowTheBanksATestResizes) {
+  {
+    std::lock_guard<std::mutex> guard(model().mutex);
+    model().configurable_digital_out.state[3] = true;
+    model().configurable_digital_out.resize(4);
+    model().static_link_in.resize(20);
+    model().static_link_in.state[19] = true;
+    model().standard_analog_out.resize(5);
+  }
+  EXPECT_EQ(io->getConfigurableDigitalOutputNum(), 4);
+  EXPECT_EQ(io->getConfigurableDigitalOutputs(), 0x8u);  // kept points keep their state
+  EXPECT_EQ(io->getStaticLinkInputNum(), 20);
+  EXPECT_EQ(io->getStaticLinkInputs(), 1u << 19);
+  EXPECT_EQ(io->getStandardAnalogOutputNum(), 5);
+  EXPECT_EQ(io->setStandardAnalogOutput(4, 2.5), 0);
+  EXPECT_DOUBLE_EQ(io->getStandardAnalogOutput(4), 2.5);
+  EXPECT_EQ(io->getStandardAnalogOutputRunstate(4), StandardOutputRunState::None);
+  EXPECT_EQ(io->setConfigurableDigitalOutput(4, true), kInvalidArgument);
+}
+
 TEST_F(StandinModel, AnalogueOutputsAndDomainsReadBack) {
   EXPECT_EQ(io->setStandardAnalogOutput(1, 3.25), 0);
   EXPECT_DOUBLE_EQ(io->getStandardAnalogOutput(1), 3.25);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "legacy/pose_test_util.h"
 
@@ -154,6 +155,25 @@ TEST(LegacyPoseMath, RpyFromQuaternionClampsPitch) {
   EXPECT_EQ(up[1], kPi / 2);
   const Eigen::Vector3d down = pm::rpyFromQuaternion(0.7072, 0, -0.7072, 0);
   EXPECT_EQ(down[1], -kPi / 2);
+}
+
+TEST(LegacyPoseMath, MatrixToPoseKeepsRotationsAtPitchNinetyDegrees) {
+  // Roll and yaw are not separable there; the pose must still give the
+  // same rotation back (a frame with its x axis along base z, for one).
+  Eigen::Matrix3d xAlongZ;
+  xAlongZ << 0, 1, 0, 0, 0, 1, 1, 0, 0;
+  std::vector<Eigen::Matrix3d> rotations{xAlongZ};
+  for (const double pitch : {kPi / 2, -kPi / 2}) {
+    for (const double roll : {0.0, 0.4, -2.5}) {
+      for (const double yaw : {0.0, 1.1, 3.0}) rotations.push_back(rotationOf(roll, pitch, yaw));
+    }
+  }
+  for (const Eigen::Matrix3d& r : rotations) {
+    pm::Transform t = pm::Transform::Identity();
+    t.topLeftCorner<3, 3>() = r;
+    const pm::Transform back = pm::poseToMatrix(pm::matrixToPose(t));
+    EXPECT_TRUE(back.isApprox(t, 1e-12)) << "\n" << r << "\ngave\n" << back;
+  }
 }
 
 TEST(LegacyPoseMath, MatrixToPoseUsesTheNearestRotation) {

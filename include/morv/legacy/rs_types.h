@@ -7,6 +7,10 @@
 // unless marked packed. Every size and field offset is checked at compile
 // time below.
 //
+// The header is also valid C99, with one definition for both languages: in
+// C the records are global typedefs, outside morv_robot_namespace, and
+// RobotEventInfo (it holds a C++ string) is an incomplete type.
+//
 // Units: metres, radians and kilograms, passed through as the controller
 // uses them.
 //
@@ -18,188 +22,201 @@
 //  - RobotSafetyConfig: 32 bytes, the mode byte at 29 and two spare bytes.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
 #include <string>
+#else
+#include <stdbool.h>
+#endif
 
 #include "morv/legacy/rs_enums.h"
 
+#ifdef __cplusplus
 namespace morv_robot_namespace {
+#endif
 
 /// Position in metres.
-struct Pos {
+typedef struct Pos {
   double x;
   double y;
   double z;
-};
+} Pos;
 
 /// Unit quaternion, scalar first.
-struct Ori {
+typedef struct Ori {
   double w;
   double x;
   double y;
   double z;
-};
+} Ori;
 
 /// Roll, pitch and yaw in radians: R = Rz(rz) * Ry(ry) * Rx(rx).
-struct Rpy {
+typedef struct Rpy {
   double rx;
   double ry;
   double rz;
-};
+} Rpy;
 
 /// A robot position: tool centre point pose and the six joint angles.
-struct wayPoint_S {
+typedef struct wayPoint_S {
   Pos position;
   Ori orientation;
   double jointAngles[6];
-};
+} wayPoint_S;
 
 /// Relative offset of a move. Bytes 1 to 3 are padding (zeroed by the
 /// initialiser).
-struct MoveRelative {
+typedef struct MoveRelative {
   bool enable;
   float relativePosition[3];
   Ori relativeOrientation;
-};
+} MoveRelative;
 
 /// Tool centre point relative to the flange.
-struct ToolInEndDesc {
+typedef struct ToolInEndDesc {
   Pos toolPosition;
   Ori toolOrientation;
-};
+} ToolInEndDesc;
 
 /// A coordinate system: coordType 0 base, 1 end (flange), 2 user frame given
 /// by three taught joint positions and the tool used to teach them.
-struct CoordCalibrateByJointAngleAndTool {
+typedef struct CoordCalibrateByJointAngleAndTool {
   int coordType;
   int calibrateMethod;
   double jointAngles[3][6];
   ToolInEndDesc tool;
-};
+} CoordCalibrateByJointAngleAndTool;
 
-struct JointVelcAccParam {
+typedef struct JointVelcAccParam {
   double values[6];
-};
+} JointVelcAccParam;
 
-struct ToolInertia {
+typedef struct ToolInertia {
   double values[6];
-};
+} ToolInertia;
 
 /// Tool load: centre of mass, mass and inertia.
-struct ToolDynamicsParam {
+typedef struct ToolDynamicsParam {
   double positionX;
   double positionY;
   double positionZ;
   double payload;
   ToolInertia toolInertia;
-};
+} ToolDynamicsParam;
 
-struct JointParam {
+typedef struct JointParam {
   double jointPos[6];
-};
+} JointParam;
 
-struct ForceSensorData {
+typedef struct ForceSensorData {
   double values[6];
-};
+} ForceSensorData;
 
 /// Lower and upper limit of one joint.
-struct JointRangeLimit {
+typedef struct JointRangeLimit {
   double minValue;
   double maxValue;
-};
+} JointRangeLimit;
 
 /// Joint limits for joints 1 to 6. The leading field is kept for layout
 /// only; the legacy API neither reads nor writes it.
-struct JointRangeOfMotion {
-  std::uint64_t reserved;
+typedef struct JointRangeOfMotion {
+  uint64_t reserved;
   JointRangeLimit rangeValues[6];
-};
+} JointRangeOfMotion;
 
 #pragma pack(push, 1)
 /// State of one joint (packed; used as an array of six).
-struct JointStatus {
-  std::int32_t current;
-  std::int32_t speed;
+typedef struct JointStatus {
+  int32_t current;
+  int32_t speed;
   float position;
   float voltage;
   float temperature;
-  std::int32_t targetCurrent;
+  int32_t targetCurrent;
   float targetSpeed;
   float targetPosition;
-  std::uint16_t errorCode;
-};
+  uint16_t errorCode;
+} JointStatus;
 
 /// Diagnosis values (packed). The `reserved*` bytes are not used.
-struct RobotDiagnosis {
-  std::uint8_t reserved0;
+typedef struct RobotDiagnosis {
+  uint8_t reserved0;
   float robotCurrent;
   float robotVoltage;
   bool powerOn;
-  std::int8_t controlBoxTemperature;  ///< whole degrees
-  std::uint8_t reserved1[2];
+  int8_t controlBoxTemperature;  ///< whole degrees
+  uint8_t reserved1[2];
   bool robotEmergencyStop;
   bool systemEmergencyStop;
-  std::uint8_t reserved2[2];
+  uint8_t reserved2[2];
   bool robotActive;  ///< robot mode is BackDrive or Running
   float endSpeed;
-};
+} RobotDiagnosis;
 
 /// Hardware and firmware version texts of one joint.
-struct JointVersion {
+typedef struct JointVersion {
   char hardwareVersion[8];
   char firmwareVersion[16];
-};
+} JointVersion;
 
 /// Device information (packed). Text fields hold zero-terminated decimal
 /// numbers cut to their width.
-struct RobotDevInfo {
-  std::uint8_t type;
+typedef struct RobotDevInfo {
+  uint8_t type;
   char description[32];  ///< not filled by this library
   char revision[16];
   JointVersion jointVersions[6];
   char toolHardwareVersion[8];
   char toolFirmwareVersion[16];
-};
+} RobotDevInfo;
 
 /// Per-joint data of robotServiceGetJointCommonData (packed, 60 bytes).
 /// Values are the controller's numbers truncated to integers.
-struct JointCommonData {
-  std::int16_t current;
-  std::int16_t temperature;
-  std::int16_t servoMode;  ///< low 16 bits of the servo mode value
-  std::uint8_t reserved0[4];
-  std::int32_t targetCurrent;
-  std::int32_t targetSpeed;
-  std::int32_t targetPosition;
-  std::uint8_t reserved1[2];
-  std::int16_t maxSpeed;
-  std::int16_t maxAcceleration;
-  std::int32_t minPosition;
-  std::int32_t maxPosition;
-  std::uint8_t reserved2[24];
-};
+typedef struct JointCommonData {
+  int16_t current;
+  int16_t temperature;
+  int16_t servoMode;  ///< low 16 bits of the servo mode value
+  uint8_t reserved0[4];
+  int32_t targetCurrent;
+  int32_t targetSpeed;
+  int32_t targetPosition;
+  uint8_t reserved1[2];
+  int16_t maxSpeed;
+  int16_t maxAcceleration;
+  int32_t minPosition;
+  int32_t maxPosition;
+  uint8_t reserved2[24];
+} JointCommonData;
 #pragma pack(pop)
 
-/// A controller message as handed to the legacy event callback.
+/// A controller message as handed to the legacy event callback. It holds a
+/// C++ string, so C programs see an incomplete type and only pass its
+/// address on.
+#ifdef __cplusplus
 struct RobotEventInfo {
   int eventType;
   int eventCode;
   std::string eventContent;
 };
+#else
+typedef struct RobotEventInfo RobotEventInfo;
+#endif
 
 /// Denavit-Hartenberg parameters, one value per joint. The leading block is
 /// kept for layout only.
-struct RobotDhPara {
+typedef struct RobotDhPara {
   double reserved[6];
   double alpha[6];
   double a[6];
   double d[6];
   double theta[6];
-};
+} RobotDhPara;
 
 /// Per-call profile of the profile overloads of the joint and line moves.
-struct MoveProfile_t {
+typedef struct MoveProfile_t {
   double jointMaxAcc[6];
   double jointMaxVelc[6];
   double endMaxLineAcc;
@@ -208,73 +225,77 @@ struct MoveProfile_t {
   CoordCalibrateByJointAngleAndTool userCoord;
   double blendRadius;
   ToolInEndDesc tool;
-};
+} MoveProfile_t;
 
 /// One board or tool I/O.
-struct RobotIoDesc {
+typedef struct RobotIoDesc {
   char label[32];  ///< not filled by this library
   RobotIoType type;
   char name[32];  ///< zero-terminated
-  std::int32_t address;
+  int32_t address;
   double value;
-};
+} RobotIoDesc;
 
 /// Safety limits handed to robotServiceSetRobotSafetyConfig.
-struct RobotSafetyConfig {
-  std::uint16_t jointSpeedLimit[6];
-  std::uint32_t tcpSpeedLimit;
-  std::uint32_t tcpForceLimit;
-  std::uint32_t momentumLimit;
-  std::uint32_t powerLimit;
-  std::uint8_t reserved0;
-  std::uint8_t operationalMode;  ///< 0 Disabled, 1 Automatic, 2 Manual
-  std::uint8_t reserved1[2];
-};
+typedef struct RobotSafetyConfig {
+  uint16_t jointSpeedLimit[6];
+  uint32_t tcpSpeedLimit;
+  uint32_t tcpForceLimit;
+  uint32_t momentumLimit;
+  uint32_t powerLimit;
+  uint8_t reserved0;
+  uint8_t operationalMode;  ///< 0 Disabled, 1 Automatic, 2 Manual
+  uint8_t reserved1[2];
+} RobotSafetyConfig;
 
 // Parameter records that the library keeps and hands back whole, without
-// interpreting them: only their sizes are fixed.
-struct RobotRecongnitionParam {
-  std::uint8_t data[258];
-};
-struct SeamTracking {
-  alignas(8) std::uint8_t data[272];
-};
-struct RobotBaseParameters {
-  alignas(8) std::uint8_t data[1136];
-};
-struct RobotJointsParameter {
-  alignas(8) std::uint8_t data[168];
-};
+// interpreting them: only their sizes are fixed. Three of them are unions
+// with a double only to get its 8-byte alignment in C and C++ alike.
+typedef struct RobotRecongnitionParam {
+  uint8_t data[258];
+} RobotRecongnitionParam;
+typedef union SeamTracking {
+  uint8_t data[272];
+  double alignment;
+} SeamTracking;
+typedef union RobotBaseParameters {
+  uint8_t data[1136];
+  double alignment;
+} RobotBaseParameters;
+typedef union RobotJointsParameter {
+  uint8_t data[168];
+  double alignment;
+} RobotJointsParameter;
 /// Kept whole like the above; the double at byte 16 is the reference speed
 /// of the regulated speed mode.
-struct RegulateSpeedModeParamConfig_t {
-  std::uint8_t reserved0[16];
+typedef struct RegulateSpeedModeParamConfig_t {
+  uint8_t reserved0[16];
   double referenceSpeed;
-  std::uint8_t reserved1[88];
-};
+  uint8_t reserved1[88];
+} RegulateSpeedModeParamConfig_t;
 
 // Records of the flat C API.
 
 /// Joint limits without the leading field of JointRangeOfMotion.
-struct RsJointRange {
+typedef struct RsJointRange {
   JointRangeLimit rangeValues[6];
-};
+} RsJointRange;
 
 /// Tool calibration points: the first `count` (at most 4) position points
 /// and the first `oriCount` (at most 3) orientation points are used.
-struct RsToolCalibration {
+typedef struct RsToolCalibration {
   int count;
   wayPoint_S points[4];
   int oriCount;
   wayPoint_S oriPoints[3];
   int method;  ///< a ToolKinematicsOriCalibrateMathod value
-};
+} RsToolCalibration;
 
 /// Inverse kinematics solutions: the first `count` (at most 8) are valid.
-struct RsIkSolutions {
+typedef struct RsIkSolutions {
   wayPoint_S solutions[8];
   int count;
-};
+} RsIkSolutions;
 
 // Callbacks. `arg` is the user argument given at registration, handed back
 // unchanged; the records pointed to are valid only during the call.
@@ -285,6 +306,7 @@ typedef void (*RobotEventInfoCallback)(const RobotEventInfo* event, void* arg);
 typedef void (*MovepStepNumNotifyCallback)(int step, void* arg);
 typedef void (*LogPrintCallback)(LOG_LEVEL level, const char* message, void* arg);
 
+#ifdef __cplusplus
 // Compile-time checks of the exported layouts.
 #define MORV_LEGACY_AT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "::" #field " is at byte " #offset)
@@ -421,9 +443,9 @@ MORV_LEGACY_AT(RobotSafetyConfig, reserved0, 28);
 MORV_LEGACY_AT(RobotSafetyConfig, operationalMode, 29);
 
 static_assert(sizeof(RobotRecongnitionParam) == 258, "RobotRecongnitionParam");
-static_assert(sizeof(SeamTracking) == 272, "SeamTracking");
-static_assert(sizeof(RobotBaseParameters) == 1136, "RobotBaseParameters");
-static_assert(sizeof(RobotJointsParameter) == 168, "RobotJointsParameter");
+static_assert(sizeof(SeamTracking) == 272 && alignof(SeamTracking) == 8, "SeamTracking");
+static_assert(sizeof(RobotBaseParameters) == 1136 && alignof(RobotBaseParameters) == 8, "RobotBaseParameters");
+static_assert(sizeof(RobotJointsParameter) == 168 && alignof(RobotJointsParameter) == 8, "RobotJointsParameter");
 static_assert(sizeof(RegulateSpeedModeParamConfig_t) == 112, "RegulateSpeedModeParamConfig_t");
 MORV_LEGACY_AT(RegulateSpeedModeParamConfig_t, referenceSpeed, 16);
 
@@ -444,3 +466,4 @@ MORV_LEGACY_AT(RsIkSolutions, count, 832);
 #undef MORV_LEGACY_AT
 
 }  // namespace morv_robot_namespace
+#endif

@@ -1,0 +1,132 @@
+// The C API against the stand-in: a C program's session, login, callbacks
+// and destroying contexts that are in use.
+#include <atomic>
+#include <thread>
+
+#include "c_api_fixture.h"
+#include "c_checks.h"
+
+namespace c_api_test {
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+TEST_F(CApi, APlainCProgramRunsItsSession) {
+  morv_standin::LegacyStandin standin;
+  EXPECT_EQ(run_c_client("127.0.0.1", standin.basePort()), 0);
+  EXPECT_EQ(rsContexts().size(), 0u);
+}
+
+TEST_F(CApi, LoginWithAnUnknownHandleSendsNothing) {
+  morv_standin::LegacyStandin standin;
+  EXPECT_EQ(rs_login(kUnknownHandle, "127.0.0.1", standin.basePort()), 1002);
+  std::this_thread::sleep_for(Ms(20));
+  EXPECT_TRUE(standin.rpc().requests().empty());
+  EXPECT_EQ(standin.rtde().clientsAccepted(), 0);
+}
+
+TEST_F(CApiLoggedIn, LoginStatusFollowsLoginAndLogout) {
+  bool status = false;
+  ASSERT_EQ(rs_get_login_status(handle, &status), 0);
+  EXPECT_TRUE(status);
+  EXPECT_EQ(rs_logout(handle), 0);
+  ASSERT_EQ(rs_get_login_status(handle, &status), 0);
+  EXPECT_FALSE(status);
+}
+
+struct Received {
+  std::atomic<int> joints{0};
+  std::atomic<int> waypoints{0};
+  std::atomic<int> steps{0};
+  std::atomic<int> events{0};
+  std::atomic<int> lastEventCode{0};
+};
+
+TEST_F(CApiLoggedIn, CallbacksReachTheirArguments) {
+  Received got;
+  ASSERT_EQ(rs_setcallback_realtime_joint_status(
+                handle, [](const rs::JointStatus*, int count, void* arg) {
+                  if (count == 6) ++static_cast<Received*>(arg)->joints;
+                },
+                &got),
+            0);
+  ASSERT_EQ(rs_setcallback_realtime_roadpoint(
+                handle, [](const rs::wayPoint_S*, void* arg) { ++static_cast<Received*>(arg)->waypoints; }, &got),
+            0);
+  ASSERT_EQ(rs_setcallback_movep_step_num(
+                handle, [](int step, void* arg) { static_cast<Received*>(arg)->steps += step == 0 ? 1 : 1000; },
+                &got),
+            0);
+  ASSERT_EQ(rs_setcallback_robot_event(
+                handle,
+                [](const rs::RobotEventInfo* event, void* arg) {
+                  auto* received = static_cast<Received*>(arg);
+                  received->lastEventCode = event->eventCode;
+                  ++received->events;
+                },
+                &got),
+            0);
+  EXPECT_EQ(rs_setcallback_realtime_end_speed(handle, [](double, void*) {}, nullptr), 0);
+  EXPECT_EQ(rs_setcallback_realtime_joint_status(handle, nullptr, nullptr), 0);  // keeps the one above
+
+  EXPECT_TRUE(eventually([&] { return got.joints >= 3 && got.waypoints >= 3 && got.steps >= 3; }));
+  EXPECT_LT(got.steps.load(), 1000);
+  ASSERT_TRUE(standin.sendMessages(
+      {{{"timestamp", 0}, {"level", "INFO"}, {"code", 30001}, {"source", ""}, {"args", nlohmann::json::array()}}}));
+  EXPECT_TRUE(eventually([&] { return got.events >= 1; }));
+  EXPECT_EQ(got.lastEventCode, 30001);
+
+  EXPECT_EQ(rs_setcallback_robot_loginfo(handle, nullptr, nullptr), 10002);
+  EXPECT_EQ(rs_setcallback_robot_loginfo(handle, [](rs::LOG_LEVEL, const char*, void*) {}, nullptr), 0);
+}
+
+struct SelfDestruction {
+  int handle;
+  std::atomic<int> calls{0};
+  std::atomic<int> result{-99};
+};
+
+TEST_F(CApiLoggedIn, ACallbackMayDestroyItsOwnContext) {
+  SelfDestruction self{handle};
+  ASSERT_EQ(rs_setcallback_realtime_joint_status(
+                handle,
+                [](const rs::JointStatus*, int, void* arg) {
+                  auto* s = static_cast<SelfDestruction*>(arg);
+                  if (++s->calls == 1) s->result = rs_destory_context(s->handle);
+                },
+                &self),
+            0);
+  ASSERT_TRUE(eventually([&] { return self.result != -99; }));
+  EXPECT_EQ(self.result, 0);
+
+  // Parked, not freed: its own thread cannot join itself. Nothing reaches the
+  // callback any more, and the next table operation elsewhere frees it.
+  std::this_thread::sleep_for(Ms(100));
+  EXPECT_EQ(self.calls, 1);
+  EXPECT_TRUE(standin.rtde().clientConnected());
+  bool status = true;
+  EXPECT_EQ(rs_get_login_status(handle, &status), 1002);
+  EXPECT_TRUE(eventually([&] { return !standin.rtde().clientConnected(); }));
+  EXPECT_EQ(rsContexts().size(), 0u);
+}
+
+TEST_F(CApiLoggedIn, DestroyingAContextThatAnotherThreadUsesIsSafe) {
+  std::atomic<bool> started{false};
+  std::atomic<int> unexpected{0};
+  std::thread caller([&] {
+    bool status = false;
+    for (;;) {
+      const int result = rs_get_login_status(handle, &status);
+      started = true;
+      if (result == 1002) return;
+      if (result != 0) ++unexpected;
+    }
+  });
+  ASSERT_TRUE(eventually([&] { return started.load(); }));
+  EXPECT_EQ(rs_destory_context(handle), 0);
+  caller.join();
+  EXPECT_EQ(unexpected, 0);
+}
+
+}  // namespace
+}  // namespace c_api_test

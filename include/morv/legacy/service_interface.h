@@ -125,6 +125,131 @@ class MORV_EXPORT ServiceInterface {
   int robotServiceRegisterLogPrintCallback(morv_robot_namespace::LogPrintCallback callback, void* arg);
 
   // ---- Robot control and status ----
+  //
+  // Each call maps onto one or a few remote calls; a failed one ends the
+  // method at once with its legacy code (outputs not yet written stay as
+  // they were, local copies already made stay made). Several setters keep a
+  // local copy of what they set (tool load, tool centre point, collision
+  // class, joint ranges, start-up flags); getters of those copies ask the
+  // controller nothing. The copies are not locked: from several threads,
+  // one writer at a time.
+
+  /// [Blocking] 0 releases the brakes (start-up), 1 powers off, 4 and 5
+  /// switch force control off and on: each returns the answer of that call.
+  /// 8/9 set/clear start-up flag A, 12/13 flag B; the other values up to 15
+  /// do nothing; these return 0. Above 15 (compared unsigned): -1.
+  int rootServiceRobotControl(const morv_robot_namespace::RobotControlCommand cmd);
+  /// [Blocking] Powers on (`on`) or off; the controller's answer.
+  int robotServicePowerControl(bool on);
+  /// [Blocking] Releases the brakes (start-up of a powered robot); the
+  /// controller's answer.
+  int robotServiceReleaseBrake();
+  /// [Blocking, up to about 5 s] The whole start-up, every step in order
+  /// even when one fails: reads the robot mode (answer unused), powers on,
+  /// releases the brakes, reads the mode (unused); when the release was
+  /// accepted, waits for Running (5,000 checks, 1 ms apart); reads the mode
+  /// (unused); sets the tool load and the collision class (results unused),
+  /// stores the two flags and `value`; initialises the move profile; then
+  /// sets `state` from the robot mode: Idle 0, Booting 1, Running 2,
+  /// PowerOff 4, NoController 7. For the other modes `state` stays and a
+  /// text goes to std::cout ("Robot mode is disconnected", "... is
+  /// ConfirmSafety", "... is PowerOn", "... is BrakeReleasing", "... is
+  /// BackDrive", "... is Maintaince", "... is error"). Returns 0 once
+  /// Running; 10001 when the release was refused (nothing polled) or the
+  /// robot never ran. The last argument is not used.
+  int rootServiceRobotStartup(const morv_robot_namespace::ToolDynamicsParam& toolDynamics,
+                              unsigned char collisionClass, bool startupFlagA, bool startupFlagB, int startupValue,
+                              morv_robot_namespace::ROBOT_SERVICE_STATE& state, bool unused);
+  /// [Blocking; with `wait` up to about 10 s] Stops the program on the
+  /// controller (its answer is not used) and powers off. A refused power-off
+  /// returns its code at once. With `wait`, waits for PowerOff (10,000
+  /// checks, 1 ms apart): 10001 when it never came. Else 0.
+  int robotServiceRobotShutdown(bool wait);
+
+  /// [Blocking] Sets no tool load (mass 0); the local copy stays. The
+  /// controller's answer.
+  int robotServiceSetNoneToolDynamicsParam();
+  /// [Blocking] Stores `toolDynamics` (also when the call then fails) and
+  /// sets it as the tool load: mass `payload`, centre of mass (positionX,
+  /// positionY, positionZ), inertia in order. The controller's answer.
+  int robotServiceSetToolDynamicsParam(const morv_robot_namespace::ToolDynamicsParam& toolDynamics);
+  /// The stored tool load. 0.
+  int robotServiceGetToolDynamicsParam(morv_robot_namespace::ToolDynamicsParam& toolDynamics);
+  /// [Blocking] Sets a zero tool centre point; the local copy stays. The
+  /// controller's answer.
+  int robotServiceSetNoneToolKinematicsParam();
+  /// [Blocking, up to about 35 ms] Sets the tool centre point (position and
+  /// the roll, pitch, yaw of `toolInEnd`'s orientation; its answer is not
+  /// used), stores `toolInEnd`, then checks up to seven times, 5 ms apart,
+  /// that the controller reports the offset as set: 0, else -1 (the copy
+  /// is stored either way).
+  int robotServiceSetToolKinematicsParam(const morv_robot_namespace::ToolInEndDesc& toolInEnd);
+  /// The stored tool centre point. 0.
+  int robotServiceGetToolKinematicsParam(morv_robot_namespace::ToolInEndDesc& toolInEnd);
+
+  /// [Blocking] Simulation (0) or real robot (1). 0.
+  int robotServiceGetRobotWorkMode(morv_robot_namespace::RobotWorkMode& mode);
+  /// [Blocking] Switches to simulation (0) or the real robot (1): the
+  /// controller's answer. Other values: 0, nothing sent.
+  int robotServiceSetRobotWorkMode(morv_robot_namespace::RobotWorkMode mode);
+  /// [Blocking] Reads the collision class into `level` and the local copy. 0.
+  int robotServiceGetRobotCollisionCurrentService(int& level);
+  /// [Blocking] Stores `level`, then sets it: the controller's answer.
+  int robotServiceSetRobotCollisionClass(int level);
+  /// [Blocking] Clears a protective stop: the controller's answer.
+  int robotServiceCollisionRecover();
+  /// [Blocking] The program state: running (also retracting, pausing,
+  /// stepping), paused (also stopping) or stopped (also aborting). 0.
+  int robotServiceGetRobotCurrentState(morv_robot_namespace::RobotState& state);
+  /// Sets `ok` true, asks nothing. 0.
+  int robotServiceGetMacCommunicationStatus(bool& ok);
+  /// [Blocking] Whether the controller reports a robot (mode not
+  /// Disconnected). 0.
+  int robotServiceGetIsRealRobotExist(bool& exists);
+  /// Whether the stored range of joint 6 is exactly -180.0 to 180.0. 0.
+  int robotServiceGetJoint6Rotate360EnableFlag(bool& enabled);
+  /// [Blocking] Pauses the program (the argument is not used): the
+  /// controller's answer.
+  int robotServiceSetRobotKespPause(unsigned char value);
+  /// [Blocking] 0 starts, 1 stops the program: the controller's answer.
+  /// Other values: -1.
+  int robotServiceSetRobotKespStop(unsigned char cmd);
+
+  /// [Blocking] Device information: `type` = 0, `revision` "0", the joints'
+  /// and the tool's hardware and firmware versions as decimal texts, each
+  /// ended by a zero byte that fills the rest of its field and cut to it.
+  /// Fields not named stay as they were. 0; 10010, texts unchanged, when the
+  /// controller lists fewer than six joints.
+  int robotServiceGetRobotDevInfoService(morv_robot_namespace::RobotDevInfo& info);
+  /// [Blocking] Fills `joints[0 .. count-1]` with the controller's values as
+  /// they come (no scaling, no degrees; currents and speeds truncated and
+  /// clamped to int32, NaN 0); `errorCode` is not written. -1 for a null
+  /// array (nothing sent); 10010 when `count` goes beyond the controller's
+  /// lists (the joints they cover are filled); else 0.
+  int robotServiceGetRobotJointStatus(morv_robot_namespace::JointStatus* joints, int count);
+  /// [Blocking] Robot current and voltage, power, control-box temperature
+  /// (truncated and clamped to -128..127, NaN 0), robot and system emergency
+  /// stop, and whether the robot runs or is back-driven; other bytes stay.
+  /// 0.
+  int robotServiceGetRobotDiagnosisInfo(morv_robot_namespace::RobotDiagnosis& diagnosis);
+  /// [Blocking] The six joint angles (radians). 0; 10010, unchanged, when
+  /// the controller lists fewer than six.
+  int robotServiceGetJointAngleInfo(morv_robot_namespace::JointParam& joints);
+  /// [Blocking] The current waypoint: the joint angles and the flange pose
+  /// of their forward kinematics (robotServiceRobotFk's result). 10006 and
+  /// "get joint angle error!" when the angles cannot be read.
+  int robotServiceGetCurrentWaypointInfo(morv_robot_namespace::wayPoint_S& waypoint);
+  /// [Blocking] The six tool force sensor readings. 0; 10010, unchanged,
+  /// when the controller lists fewer than six.
+  int robotServerGetToolForceSensorData(morv_robot_namespace::ForceSensorData& data);
+
+  /// Stores the six joint ranges (no controller call). 0.
+  int robotServiceSetJointRangeOfMotion(const morv_robot_namespace::JointRangeOfMotion& range);
+  /// The stored joint ranges (the leading field is not written). 0.
+  int robotServiceGetJointRangeOfMotion(morv_robot_namespace::JointRangeOfMotion& range);
+  /// [Blocking] The controller's joint position limits (the leading field is
+  /// not written). 0; 10010, unchanged, when a list holds fewer than six.
+  int robotServiceGetJointPositionLimit(morv_robot_namespace::JointRangeOfMotion& range);
 
   // ---- Move profile and arrival wait ----
   //
@@ -231,8 +356,7 @@ class MORV_EXPORT ServiceInterface {
   // A user-frame offset (type 2) is computed before the other requests: its
   // forward kinematics may throw MorvException to the caller; when the
   // frame's points define no frame, the move returns 10011 or 10015 and
-  // sends nothing. (User frames are not supported yet: such moves, and the
-  // line move with a profile, return 30000.)
+  // sends nothing.
 
   /// Joint move; with the global relative offset enabled, the target is the
   /// joints' pose moved by the offset (in the base frame, the end frame for
@@ -306,6 +430,41 @@ class MORV_EXPORT ServiceInterface {
   /// Other kinds return 30000 and send nothing.
   int robotServiceTrackMove(morv_robot_namespace::move_track kind, bool block);
 
+  /// [Blocking] Joint angles that bring `tool` to `target` in the frame of
+  /// `coord` (type 0 or 2) keeping the current orientation, as the waypoint
+  /// form below computes them; `joints` (six values) is written only with 0.
+  /// A MorvException of the reading or kinematics passes to the caller.
+  int getJointAngleByTargetPositionKeepCurrentOri(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                                  const morv_robot_namespace::Pos& target,
+                                                  const morv_robot_namespace::ToolInEndDesc& tool,
+                                                  double* const joints);
+  /// Line or joint move (as robotServiceLineMove / robotServiceJointMove,
+  /// with the global relative offset) to those joint angles. The result of
+  /// computing them when it is not 0; its MorvException passes to the caller.
+  int robotMoveLineToTargetPosition(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                    const morv_robot_namespace::Pos& target,
+                                    const morv_robot_namespace::ToolInEndDesc& tool, bool block);
+  int robotMoveJointToTargetPosition(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                     const morv_robot_namespace::Pos& target,
+                                     const morv_robot_namespace::ToolInEndDesc& tool, bool block);
+  /// Moves the tool by `offset`, given in the user frame of `coord`'s three
+  /// joint positions (its enable flag is not read): a line move, or a joint
+  /// move to the current pose's inverse kinematics, from where the tool
+  /// stands, which the controller shifts by the offset as a path offset. The
+  /// path offset is disabled again right after the move request, and after
+  /// any failure (best effort). With `block`, an accepted move is awaited
+  /// like waitarrive. Returns 0; 10001 the path offset was refused; 10019
+  /// the move was refused; 21104 (joint form) no inverse kinematics, nothing
+  /// moved; 10011 or 10015 for a type-2 `coord` whose points give no frame
+  /// (another type's frame that cannot be computed leaves the offset in the
+  /// base frame); waitarrive's results; the code of a failed request. The
+  /// offset's conversion runs first: a MorvException of its kinematics
+  /// passes to the caller.
+  int robotMoveLineToTargetPositionByRelative(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                              const morv_robot_namespace::MoveRelative& offset, bool block);
+  int robotMoveJointToTargetPositionByRelative(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                               const morv_robot_namespace::MoveRelative& offset, bool block);
+
   // ---- Teach jog and stops ----
   //
   // [Non-blocking] Each returns the controller's answer to the last request
@@ -316,7 +475,10 @@ class MORV_EXPORT ServiceInterface {
   /// velocity) or about (10 to 12, end angle velocity) an axis of the teach
   /// frame, with the end line acceleration; `positive` gives the direction.
   /// The jog runs 100 s unless stopped. Any other mode sends a speed command
-  /// of zeros of the kind started last.
+  /// of zeros of the kind started last. A tool jog in a user teach frame is
+  /// turned into base axes first [Blocking, frame requests]; when that fails
+  /// (the end frame is no teach frame: 10002) "Failed to set teaching
+  /// coordinate system" goes to std::cerr and nothing is sent.
   int robotServiceTeachStart(morv_robot_namespace::teach_mode mode, bool positive);
   /// Stops the jog of the kind started last (joint: end angle acceleration;
   /// tool: end line acceleration).

@@ -112,6 +112,8 @@ class RtdeService {
   std::vector<std::string> streamErrors() const;
   /// UDP: greeting requests answered.
   int greetingRequests() const;
+  /// UDP: the port of the client that asked last for the greeting (0: none yet).
+  uint16_t udpClientPort() const;
   /// Packages of an output channel written to the client, and those due but
   /// skipped (the client did not take what was written before, or the
   /// service fell more than a burst behind). Both take sequence numbers.
@@ -174,6 +176,7 @@ class RtdeService {
   bool streaming_ = true;
   UdpShape udp_shape_ = UdpShape::Whole;
   int greeting_requests_ = 0;
+  uint16_t udp_client_port_ = 0;
   bool stalled_ = false;
   bool client_connected_ = false;
   int clients_accepted_ = 0;

@@ -125,6 +125,131 @@ class MORV_EXPORT ServiceInterface {
   int robotServiceRegisterLogPrintCallback(morv_robot_namespace::LogPrintCallback callback, void* arg);
 
   // ---- Robot control and status ----
+  //
+  // Each call maps onto one or a few remote calls; a failed one ends the
+  // method at once with its legacy code (outputs not yet written stay as
+  // they were, local copies already made stay made). Several setters keep a
+  // local copy of what they set (tool load, tool centre point, collision
+  // class, joint ranges, start-up flags); getters of those copies ask the
+  // controller nothing. The copies are not locked: from several threads,
+  // one writer at a time.
+
+  /// [Blocking] 0 releases the brakes (start-up), 1 powers off, 4 and 5
+  /// switch force control off and on: each returns the answer of that call.
+  /// 8/9 set/clear start-up flag A, 12/13 flag B; the other values up to 15
+  /// do nothing; these return 0. Above 15 (compared unsigned): -1.
+  int rootServiceRobotControl(const morv_robot_namespace::RobotControlCommand cmd);
+  /// [Blocking] Powers on (`on`) or off; the controller's answer.
+  int robotServicePowerControl(bool on);
+  /// [Blocking] Releases the brakes (start-up of a powered robot); the
+  /// controller's answer.
+  int robotServiceReleaseBrake();
+  /// [Blocking, up to about 5 s] The whole start-up, every step in order
+  /// even when one fails: reads the robot mode (answer unused), powers on,
+  /// releases the brakes, reads the mode (unused); when the release was
+  /// accepted, waits for Running (5,000 checks, 1 ms apart); reads the mode
+  /// (unused); sets the tool load and the collision class (results unused),
+  /// stores the two flags and `value`; initialises the move profile; then
+  /// sets `state` from the robot mode: Idle 0, Booting 1, Running 2,
+  /// PowerOff 4, NoController 7. For the other modes `state` stays and a
+  /// text goes to std::cout ("Robot mode is disconnected", "... is
+  /// ConfirmSafety", "... is PowerOn", "... is BrakeReleasing", "... is
+  /// BackDrive", "... is Maintaince", "... is error"). Returns 0 once
+  /// Running; 10001 when the release was refused (nothing polled) or the
+  /// robot never ran. The last argument is not used.
+  int rootServiceRobotStartup(const morv_robot_namespace::ToolDynamicsParam& toolDynamics,
+                              unsigned char collisionClass, bool startupFlagA, bool startupFlagB, int startupValue,
+                              morv_robot_namespace::ROBOT_SERVICE_STATE& state, bool unused);
+  /// [Blocking; with `wait` up to about 10 s] Stops the program on the
+  /// controller (its answer is not used) and powers off. A refused power-off
+  /// returns its code at once. With `wait`, waits for PowerOff (10,000
+  /// checks, 1 ms apart): 10001 when it never came. Else 0.
+  int robotServiceRobotShutdown(bool wait);
+
+  /// [Blocking] Sets no tool load (mass 0); the local copy stays. The
+  /// controller's answer.
+  int robotServiceSetNoneToolDynamicsParam();
+  /// [Blocking] Stores `toolDynamics` (also when the call then fails) and
+  /// sets it as the tool load: mass `payload`, centre of mass (positionX,
+  /// positionY, positionZ), inertia in order. The controller's answer.
+  int robotServiceSetToolDynamicsParam(const morv_robot_namespace::ToolDynamicsParam& toolDynamics);
+  /// The stored tool load. 0.
+  int robotServiceGetToolDynamicsParam(morv_robot_namespace::ToolDynamicsParam& toolDynamics);
+  /// [Blocking] Sets a zero tool centre point; the local copy stays. The
+  /// controller's answer.
+  int robotServiceSetNoneToolKinematicsParam();
+  /// [Blocking, up to about 35 ms] Sets the tool centre point (position and
+  /// the roll, pitch, yaw of `toolInEnd`'s orientation; its answer is not
+  /// used), stores `toolInEnd`, then checks up to seven times, 5 ms apart,
+  /// that the controller reports the offset as set: 0, else -1 (the copy
+  /// is stored either way).
+  int robotServiceSetToolKinematicsParam(const morv_robot_namespace::ToolInEndDesc& toolInEnd);
+  /// The stored tool centre point. 0.
+  int robotServiceGetToolKinematicsParam(morv_robot_namespace::ToolInEndDesc& toolInEnd);
+
+  /// [Blocking] Simulation (0) or real robot (1). 0.
+  int robotServiceGetRobotWorkMode(morv_robot_namespace::RobotWorkMode& mode);
+  /// [Blocking] Switches to simulation (0) or the real robot (1): the
+  /// controller's answer. Other values: 0, nothing sent.
+  int robotServiceSetRobotWorkMode(morv_robot_namespace::RobotWorkMode mode);
+  /// [Blocking] Reads the collision class into `level` and the local copy. 0.
+  int robotServiceGetRobotCollisionCurrentService(int& level);
+  /// [Blocking] Stores `level`, then sets it: the controller's answer.
+  int robotServiceSetRobotCollisionClass(int level);
+  /// [Blocking] Clears a protective stop: the controller's answer.
+  int robotServiceCollisionRecover();
+  /// [Blocking] The program state: running (also retracting, pausing,
+  /// stepping), paused (also stopping) or stopped (also aborting). 0.
+  int robotServiceGetRobotCurrentState(morv_robot_namespace::RobotState& state);
+  /// Sets `ok` true, asks nothing. 0.
+  int robotServiceGetMacCommunicationStatus(bool& ok);
+  /// [Blocking] Whether the controller reports a robot (mode not
+  /// Disconnected). 0.
+  int robotServiceGetIsRealRobotExist(bool& exists);
+  /// Whether the stored range of joint 6 is exactly -180.0 to 180.0. 0.
+  int robotServiceGetJoint6Rotate360EnableFlag(bool& enabled);
+  /// [Blocking] Pauses the program (the argument is not used): the
+  /// controller's answer.
+  int robotServiceSetRobotKespPause(unsigned char value);
+  /// [Blocking] 0 starts, 1 stops the program: the controller's answer.
+  /// Other values: -1.
+  int robotServiceSetRobotKespStop(unsigned char cmd);
+
+  /// [Blocking] Device information: `type` = 0, `revision` "0", the joints'
+  /// and the tool's hardware and firmware versions as decimal texts, each
+  /// ended by a zero byte that fills the rest of its field and cut to it.
+  /// Fields not named stay as they were. 0; 10010, texts unchanged, when the
+  /// controller lists fewer than six joints.
+  int robotServiceGetRobotDevInfoService(morv_robot_namespace::RobotDevInfo& info);
+  /// [Blocking] Fills `joints[0 .. count-1]` with the controller's values as
+  /// they come (no scaling, no degrees; currents and speeds truncated and
+  /// clamped to int32, NaN 0); `errorCode` is not written. -1 for a null
+  /// array (nothing sent); 10010 when `count` goes beyond the controller's
+  /// lists (the joints they cover are filled); else 0.
+  int robotServiceGetRobotJointStatus(morv_robot_namespace::JointStatus* joints, int count);
+  /// [Blocking] Robot current and voltage, power, control-box temperature
+  /// (truncated and clamped to -128..127, NaN 0), robot and system emergency
+  /// stop, and whether the robot runs or is back-driven; other bytes stay.
+  /// 0.
+  int robotServiceGetRobotDiagnosisInfo(morv_robot_namespace::RobotDiagnosis& diagnosis);
+  /// [Blocking] The six joint angles (radians). 0; 10010, unchanged, when
+  /// the controller lists fewer than six.
+  int robotServiceGetJointAngleInfo(morv_robot_namespace::JointParam& joints);
+  /// [Blocking] The current waypoint: the joint angles and the flange pose
+  /// of their forward kinematics (robotServiceRobotFk's result). 10006 and
+  /// "get joint angle error!" when the angles cannot be read.
+  int robotServiceGetCurrentWaypointInfo(morv_robot_namespace::wayPoint_S& waypoint);
+  /// [Blocking] The six tool force sensor readings. 0; 10010, unchanged,
+  /// when the controller lists fewer than six.
+  int robotServerGetToolForceSensorData(morv_robot_namespace::ForceSensorData& data);
+
+  /// Stores the six joint ranges (no controller call). 0.
+  int robotServiceSetJointRangeOfMotion(const morv_robot_namespace::JointRangeOfMotion& range);
+  /// The stored joint ranges (the leading field is not written). 0.
+  int robotServiceGetJointRangeOfMotion(morv_robot_namespace::JointRangeOfMotion& range);
+  /// [Blocking] The controller's joint position limits (the leading field is
+  /// not written). 0; 10010, unchanged, when a list holds fewer than six.
+  int robotServiceGetJointPositionLimit(morv_robot_namespace::JointRangeOfMotion& range);
 
   // ---- Move profile and arrival wait ----
   //

@@ -121,10 +121,9 @@ TEST_F(CApiLoggedIn, DestroyingAContextThatAnotherThreadUsesIsSafe) {
     std::atomic<int> calls{0};
     std::atomic<int> unexpected{0};
     std::thread caller([&, handle = handle] {
-      const double joints[6] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
-      rs::wayPoint_S waypoint{};
+      rs::JointStatus joints[6]{};
       for (;;) {
-        const int result = rs_forward_kin(handle, joints, &waypoint);  // two requests: a wide window
+        const int result = rs_get_joint_status(handle, joints);  // eight requests: a wide window
         ++calls;
         if (result == 1002) return;
         if (result != 0) ++unexpected;

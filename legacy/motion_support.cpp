@@ -7,7 +7,9 @@
 #include <tuple>
 #include <utility>
 
+#include "legacy_errors.h"
 #include "morv/legacy/rs_error.h"
+#include "user_frames.h"
 
 namespace quor {
 namespace legacy {
@@ -40,6 +42,32 @@ ProfileSnapshot profileSnapshot(ServiceInterfaceImpl& impl) {
   s.relativeMoveCoord = impl.relativeMoveCoord;
   s.teachCoord = impl.teachCoord;
   return s;
+}
+
+int robotOrCode(ServiceInterfaceImpl& impl, std::shared_ptr<RobotInterface>& robot) {
+  return withLegacyHandler([&] {
+    robot = impl.robot();
+    return static_cast<int>(ErrSuccess);
+  });
+}
+
+int userOffsetInBase(RobotInterface& robot, const rs::MoveRelative& relative,
+                     const rs::CoordCalibrateByJointAngleAndTool& coord, std::vector<double>& offset) {
+  const Pos position{relative.relativePosition[0], relative.relativePosition[1], relative.relativePosition[2]};
+  int frame_result = ErrSuccess;
+  PoseList in_base = userOffsetToBase(*robot.getRobotAlgorithm(), position, relative.relativeOrientation,
+                                      coord.calibrateMethod, jointSetsOf(coord), &frame_result);
+  if (coord.coordType == 2 && frame_result != ErrSuccess) return frame_result;
+  offset = std::move(in_base);
+  return ErrSuccess;
+}
+
+void disablePathOffset(RobotInterface& robot) noexcept {
+  try {
+    robot.getMotionControl()->pathOffsetDisable();
+  } catch (const std::exception&) {
+    // Best effort: the failure that led here is what the caller reports.
+  }
 }
 
 std::vector<double> jointList(const double* joints) { return std::vector<double>(joints, joints + 6); }

@@ -32,6 +32,23 @@ struct ProfileSnapshot {
 };
 ProfileSnapshot profileSnapshot(ServiceInterfaceImpl& impl);
 
+/// The robot's interface in `robot`; 0, or the legacy code (10004) when
+/// login set none. For work that must run outside the legacy handler.
+int robotOrCode(ServiceInterfaceImpl& impl, std::shared_ptr<RobotInterface>& robot);
+
+/// A relative offset given in the user frame of `coord`'s three joint sets,
+/// taken to the base frame. When the frame cannot be computed the offset
+/// stays as given (a base-frame offset relies on it), except for a record of
+/// type 2, whose frame is meant: then the frame's code (10011, 10015, ...)
+/// is returned and `offset` is unchanged. A MorvException of the kinematics
+/// passes.
+int userOffsetInBase(RobotInterface& robot, const rs::MoveRelative& relative,
+                     const rs::CoordCalibrateByJointAngleAndTool& coord, std::vector<double>& offset);
+
+/// Disables the controller's path offset, ignoring any failure: the clean-up
+/// after a failed move that had enabled it.
+void disablePathOffset(RobotInterface& robot) noexcept;
+
 /// The six joint angles of an array or a waypoint.
 std::vector<double> jointList(const double* joints);
 std::vector<double> jointList(const rs::wayPoint_S& waypoint);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "motion_support.h"
 #include "pose_math.h"
 #include "service_interface_impl.h"
+#include "user_frames.h"
 
 using namespace morv_robot_namespace;
 using quor::legacy::forwardPose;
@@ -45,14 +47,19 @@ PoseList offsetAsPose(const MoveRelative& relative) {
           angles.rx,                    angles.ry,                    angles.rz};
 }
 
-/// The offset of a relative move in `coord`, in the base frame (or, for the
-/// end frame, in that frame). Runs before the move's handler: a MorvException
-/// of a user frame's kinematics passes to the caller.
-int offsetPose(ServiceInterfaceImpl&, const MoveRelative& relative, const CoordCalibrateByJointAngleAndTool& coord,
-               PoseList& offset) {
-  if (coord.coordType == kUserFrame) return kLegacyNotImplemented;  // user frames are not supported yet
-  offset = offsetAsPose(relative);
-  return ErrSuccess;
+/// The offset of a relative move in `coord`: as given for the base and end
+/// frames, taken to the base frame for a user frame. Runs before the move's
+/// handler: a MorvException of the user frame's kinematics passes.
+int offsetPose(ServiceInterfaceImpl& impl, const MoveRelative& relative,
+               const CoordCalibrateByJointAngleAndTool& coord, PoseList& offset) {
+  if (coord.coordType != kUserFrame) {
+    offset = offsetAsPose(relative);
+    return ErrSuccess;
+  }
+  std::shared_ptr<quor::common_interface::RobotInterface> robot;
+  const int result = quor::legacy::robotOrCode(impl, robot);
+  if (result != ErrSuccess) return result;
+  return quor::legacy::userOffsetInBase(*robot, relative, coord, offset);
 }
 
 /// `q` moved by `offset`: the pose of q composed with the offset (in the end
@@ -165,11 +172,53 @@ int ServiceInterface::robotServiceLineMove(double* const joints, bool block) {
   return moveTo(*impl, jointList(joints), block, MoveKind::Line);
 }
 
+int ServiceInterface::robotServiceLineMove(MoveProfile_t& profile, double* const joints, bool block) {
+  if (!joints) return ErrParam;
+  {
+    std::lock_guard<std::mutex> lock(impl->profileValuesMutex);
+    impl->endMaxLineAcc = profile.endMaxLineAcc;
+    impl->endMaxLineVelc = profile.endMaxLineVelc;
+    impl->blendRadius = narrowToFloat(profile.blendRadius);
+    impl->moveTool = profile.tool;
+  }
+  const double blend = static_cast<double>(narrowToFloat(profile.blendRadius));
+  return withLegacyHandler([&] {
+    const auto robot = impl->robot();
+    PoseList offset;
+    int result = quor::legacy::userOffsetInBase(*robot, profile.relativeMove, profile.userCoord, offset);
+    if (result != ErrSuccess) return result;
+    PoseList target;
+    result = forwardPose(*robot, jointList(joints), target);
+    if (result != ErrSuccess) return result;
+    for (std::size_t i = 0; i < target.size(); ++i) target[i] += offset[i];  // the angles too
+    result = robot->getMotionControl()->moveLine(target, profile.endMaxLineAcc, profile.endMaxLineVelc, blend, 0.0);
+    if (result != ErrSuccess) return static_cast<int>(ErrFailed);
+    if (!block) return static_cast<int>(ErrSuccess);
+    // Waits by the joints: those of the target nearest the arm.
+    std::vector<double> arrival;
+    if (!quor::legacy::inverseWithRetries(*impl, *robot, target, arrival)) return kLegacyInverseKinFailed;
+    return quor::legacy::waitJointsReached(*impl, robot, arrival);
+  });
+}
+
 int ServiceInterface::robotServiceRotateMove(const CoordCalibrateByJointAngleAndTool& coord, const double* const axis,
                                              double angle, bool block) {
   double unit[3];
   if (!axis || !unitAxis(axis, unit)) return ErrParam;
-  if (coord.coordType == kUserFrame) return kLegacyNotImplemented;  // user frames are not supported yet
+  if (coord.coordType == kUserFrame) {
+    // The axis is given in the user frame: turn it into the base frame.
+    std::shared_ptr<quor::common_interface::RobotInterface> robot;
+    int result = quor::legacy::robotOrCode(*impl, robot);
+    if (result != ErrSuccess) return result;
+    PoseList frame;
+    result = quor::legacy::userFrameFromJointAngles(*robot->getRobotAlgorithm(), coord.calibrateMethod,
+                                                    quor::legacy::jointSetsOf(coord), frame);
+    if (result != ErrSuccess) return result;
+    Ori orientation{};
+    quor::legacy::RPYToQuaternion(Rpy{frame[3], frame[4], frame[5]}, orientation);
+    const double user[3] = {unit[0], unit[1], unit[2]};
+    robotServiceGetRotateAxisUserToBase(orientation, user, unit);
+  }
   {
     // Lasts: later relative moves use this frame.
     std::lock_guard<std::mutex> lock(impl->profileValuesMutex);
@@ -226,6 +275,3 @@ int ServiceInterface::robotServiceGetRotateAxisUserToBase(const Ori& userOrienta
   return ErrSuccess;
 }
 
-int ServiceInterface::robotServiceLineMove(MoveProfile_t&, double* const, bool) {
-  return kLegacyNotImplemented;  // needs user frames, not supported yet
-}

@@ -83,16 +83,6 @@ void reportShortPackage(ServiceInterfaceImpl& impl) {
       << "Real-time package dropped: a list holds fewer than six values (reported once per login)";
 }
 
-rs::LOG_LEVEL legacyLogLevel(int level) noexcept {
-  switch (level) {
-    case LogCritical: return rs::LL_CRITICAL;
-    case LogError: return rs::LL_ERROR;
-    case LogWarning: return rs::LL_WARNING;
-    case LogInfo: return rs::LL_INFO;
-    default: return rs::LL_DEBUG;
-  }
-}
-
 }  // namespace
 
 bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept { return t_delivering == &impl; }
@@ -145,6 +135,16 @@ void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& par
     const rs::RobotEventInfo event{legacyEventType(message.code), message.code,
                                    fillEventContent(message.code, message.args)};
     if (c.event) c.event(&event, c.eventArg);
+  }
+}
+
+rs::LOG_LEVEL legacyLogLevel(int level) noexcept {
+  switch (level) {
+    case LogCritical: return rs::LL_CRITICAL;
+    case LogError: return rs::LL_ERROR;
+    case LogWarning: return rs::LL_WARNING;
+    case LogInfo: return rs::LL_INFO;
+    default: return rs::LL_DEBUG;
   }
 }
 

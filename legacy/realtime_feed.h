@@ -21,6 +21,9 @@ void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& pa
 /// to -1 and goes to the event callback.
 void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser);
 
+/// Legacy level of a log record's level (LogLevel).
+morv_robot_namespace::LOG_LEVEL legacyLogLevel(int level) noexcept;
+
 /// Whether this thread is delivering a package of `impl` right now (it is
 /// then the RTDE polling thread that destroying `impl` would join).
 bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept;

@@ -3,7 +3,6 @@
 #include "morv/legacy/service_interface.h"
 
 #include <chrono>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>

@@ -5,7 +5,9 @@
 #include "legacy_errors.h"
 #include "morv/legacy/service_interface.h"
 #include "motion_support.h"
+#include "pose_math.h"
 #include "service_interface_impl.h"
+#include "user_frames.h"
 
 using namespace morv_robot_namespace;
 using quor::common_interface::RuntimeState;
@@ -19,15 +21,29 @@ constexpr int kJointJog = 0;
 constexpr int kToolJog = 1;
 constexpr double kJogTime = 100.0;  // seconds; a jog runs until stopped
 constexpr int kBaseFrame = 0;
-constexpr int kUserFrame = 2;
 
-/// A tool velocity given in the teach frame, turned into base axes.
-int teachVelocityToBase(const CoordCalibrateByJointAngleAndTool& frame, std::vector<double>& velocity) {
-  (void)velocity;
-  // The end frame is no frame of its own here; user frames are not supported yet.
-  const int result = frame.coordType == kUserFrame ? kLegacyNotImplemented : static_cast<int>(ErrParam);
-  std::cerr << "Failed to set teaching coordinate system" << std::endl;
-  return result;
+/// A tool velocity given in the teach frame (three linear, three angular
+/// values) turned into base axes: the frame's conversion of the velocity
+/// taken as a pose, less the conversion of the frame's own origin.
+int teachVelocityToBase(ServiceInterface& service, const CoordCalibrateByJointAngleAndTool& frame,
+                        std::vector<double>& velocity) {
+  const ToolInEndDesc flange{{0, 0, 0}, {1, 0, 0, 0}};
+  Ori turn{};
+  quor::legacy::RPYToQuaternion(Rpy{velocity[3], velocity[4], velocity[5]}, turn);
+  Pos moved{};
+  Ori moved_orientation{};
+  const int result = service.userToBaseCoordinate(Pos{velocity[0], velocity[1], velocity[2]}, turn, frame, flange,
+                                                  moved, moved_orientation);
+  if (result != ErrSuccess) {
+    std::cerr << "Failed to set teaching coordinate system" << std::endl;
+    return result;
+  }
+  Pos origin{};
+  Ori axes{1, 0, 0, 0};
+  service.userToBaseCoordinate(Pos{0, 0, 0}, Ori{1, 0, 0, 0}, frame, flange, origin, axes);
+  velocity = quor::legacy::poseDifference(quor::legacy::poseOf(moved, moved_orientation),
+                                          quor::legacy::poseOf(origin, axes));
+  return ErrSuccess;
 }
 
 /// Stops the joint motion, or the program when one is running.
@@ -61,7 +77,7 @@ int ServiceInterface::robotServiceTeachStart(teach_mode mode, bool positive) {
   }  // any other mode: zeros, of the kind started last
   const int kind = impl->teachState;
   if (kind == kToolJog && s.teachCoord.coordType != kBaseFrame) {
-    const int result = teachVelocityToBase(s.teachCoord, speeds);
+    const int result = teachVelocityToBase(*this, s.teachCoord, speeds);
     if (result != ErrSuccess) return result;
   }
   return withLegacyHandler([&] {

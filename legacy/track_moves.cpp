@@ -1,5 +1,11 @@
-// ServiceInterface: track moves along the global waypoint list.
+// ServiceInterface: track moves along the global waypoint list, and moves to
+// target positions (absolute, or relative through the controller's path
+// offset).
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <memory>
+#include <tuple>
 #include <mutex>
 #include <vector>
 
@@ -134,4 +140,100 @@ int ServiceInterface::robotServiceTrackMove(move_track kind, bool block) {
   }
   if (result == ErrSuccess && block) return waitarrive();
   return result;
+}
+
+// ---- Moves to target positions ----
+
+int ServiceInterface::getJointAngleByTargetPositionKeepCurrentOri(const CoordCalibrateByJointAngleAndTool& coord,
+                                                                  const Pos& target, const ToolInEndDesc& tool,
+                                                                  double* const joints) {
+  if (!joints) return ErrParam;
+  wayPoint_S waypoint{};
+  const int result = getJointAngleByTargetPositionKeepCurrentOri(coord, target, tool, waypoint);
+  if (result != ErrSuccess) return result;
+  std::copy(std::begin(waypoint.jointAngles), std::end(waypoint.jointAngles), joints);
+  return ErrSuccess;
+}
+
+int ServiceInterface::robotMoveLineToTargetPosition(const CoordCalibrateByJointAngleAndTool& coord,
+                                                    const Pos& target, const ToolInEndDesc& tool, bool block) {
+  wayPoint_S waypoint{};
+  const int result = getJointAngleByTargetPositionKeepCurrentOri(coord, target, tool, waypoint);
+  if (result != ErrSuccess) return result;
+  return robotServiceLineMove(waypoint, block);
+}
+
+int ServiceInterface::robotMoveJointToTargetPosition(const CoordCalibrateByJointAngleAndTool& coord,
+                                                     const Pos& target, const ToolInEndDesc& tool, bool block) {
+  wayPoint_S waypoint{};
+  const int result = getJointAngleByTargetPositionKeepCurrentOri(coord, target, tool, waypoint);
+  if (result != ErrSuccess) return result;
+  return robotServiceJointMove(waypoint, block);
+}
+
+namespace {
+
+/// A relative target move: the controller applies `offset` (given in the
+/// user frame of `coord`) as a path offset to a move that starts where the
+/// tool stands; `queue` sends that move (0 when accepted). The path offset
+/// is disabled again after the move request, also after any failure.
+template <typename Queue>
+int moveByRelative(ServiceInterfaceImpl& impl, const CoordCalibrateByJointAngleAndTool& coord,
+                   const MoveRelative& offset, bool block, Queue&& queue) {
+  std::shared_ptr<quor::common_interface::RobotInterface> robot;
+  int result = quor::legacy::robotOrCode(impl, robot);
+  if (result != ErrSuccess) return result;
+  PoseList in_base;
+  result = quor::legacy::userOffsetInBase(*robot, offset, coord, in_base);
+  if (result != ErrSuccess) return result;
+  bool enabled = false;  // the path offset may be on
+  bool accepted = false;
+  result = withLegacyHandler([&] {
+    const auto motion = robot->getMotionControl();
+    const PoseList here = robot->getRobotState()->getTcpPose();
+    if (here.size() != 6) return static_cast<int>(ErrResolveResponse);
+    enabled = true;
+    if (motion->pathOffsetEnable() != ErrSuccess) return static_cast<int>(ErrFailed);
+    if (motion->pathOffsetSet(in_base, 1) != ErrSuccess) return static_cast<int>(ErrFailed);
+    const int queued = queue(*robot, here);
+    if (queued != ErrSuccess) return queued;
+    accepted = true;
+    enabled = false;
+    return motion->pathOffsetDisable() == ErrSuccess ? static_cast<int>(ErrSuccess) : static_cast<int>(ErrFailed);
+  });
+  if (enabled) quor::legacy::disablePathOffset(*robot);
+  if (!accepted || !block) return result;
+  const int arrival = withLegacyHandler([&] { return quor::legacy::waitArrival(impl); });
+  return result != ErrSuccess ? result : arrival;
+}
+
+}  // namespace
+
+int ServiceInterface::robotMoveLineToTargetPositionByRelative(const CoordCalibrateByJointAngleAndTool& coord,
+                                                              const MoveRelative& offset, bool block) {
+  const ProfileSnapshot s = quor::legacy::profileSnapshot(*impl);
+  return moveByRelative(*impl, coord, offset, block,
+                        [&](quor::common_interface::RobotInterface& robot, const PoseList& here) {
+                          const int answer = robot.getMotionControl()->moveLine(here, s.endMaxLineAcc,
+                                                                                s.endMaxLineVelc, s.blendRadius, 0.0);
+                          return answer == ErrSuccess ? static_cast<int>(ErrSuccess)
+                                                      : static_cast<int>(ErrMotionRequest);
+                        });
+}
+
+int ServiceInterface::robotMoveJointToTargetPositionByRelative(const CoordCalibrateByJointAngleAndTool& coord,
+                                                               const MoveRelative& offset, bool block) {
+  const ProfileSnapshot s = quor::legacy::profileSnapshot(*impl);
+  return moveByRelative(
+      *impl, coord, offset, block, [&](quor::common_interface::RobotInterface& robot, const PoseList& here) {
+        std::vector<double> target;
+        int status = 0;
+        std::tie(target, status) =
+            robot.getRobotAlgorithm()->inverseKinematics(robot.getRobotState()->getJointPositions(), here);
+        if (status < 0) return kLegacyInverseKinFailed;  // nothing to move to
+        if (target.size() != 6) return static_cast<int>(ErrResolveResponse);
+        const int answer =
+            robot.getMotionControl()->moveJoint(target, s.jointMaxAcc[0], s.jointMaxVelc[0], s.blendRadius, 0.0);
+        return answer == ErrSuccess ? static_cast<int>(ErrSuccess) : static_cast<int>(ErrMotionRequest);
+      });
 }

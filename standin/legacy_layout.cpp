@@ -24,10 +24,9 @@ LegacyStandin::LegacyStandin(const ControllerInfo& info) {
       base_ = base;
       // Older programs wait for arrival by reading joints after line moves
       // and poses after joint moves.
-      {
-        RobotModel& robot = *controller->robots().front();
-        std::lock_guard<std::mutex> lock(robot.mutex);
-        robot.kinematic_moves = true;
+      for (const auto& robot : controller->robots()) {  // none when the test names no robot
+        std::lock_guard<std::mutex> lock(robot->mutex);
+        robot->kinematic_moves = true;
       }
       controller_ = std::move(controller);
       rtde_ = std::move(rtde);
@@ -59,7 +58,8 @@ int LegacyStandin::waitOutputChannel(const std::vector<std::string>& items, std:
 }
 
 bool LegacyStandin::sendMessages(const nlohmann::json& messages) {
-  const int channel = outputChannel({"R1_message"});
+  // The registration of a login just made may still be on its way.
+  const int channel = waitOutputChannel({"R1_message"});
   if (channel < 0) return false;
   rtde_->sendPackage(nlohmann::json::array({channel, messages}));
   return true;

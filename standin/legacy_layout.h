@@ -56,7 +56,8 @@ class LegacyStandin {
   int waitOutputChannel(const std::vector<std::string>& items,
                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   /// Sends one package [channel, messages] on the message topic
-  /// ("R1_message"); false when that topic is not registered.
+  /// ("R1_message"), waiting up to 5 s for its registration; false when it
+  /// does not come.
   bool sendMessages(const nlohmann::json& messages);
 
  private:

@@ -19,6 +19,7 @@
 #include <streambuf>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "legacy_layout.h"
 #include "morv/legacy/service_interface.h"
@@ -86,6 +87,22 @@ class StreamCapture {
   std::ostream& stream_;
   std::streambuf* saved_;
 };
+
+/// Items of the real-time topic, in the topic's order.
+inline const std::vector<std::string>& realtimeItems() {
+  static const std::vector<std::string> items = {
+      "R1_actual_q",        "R1_actual_current", "R1_target_q",
+      "R1_target_qd",       "R1_joint_temperatures", "R1_actual_TCP_pose",
+      "R1_actual_qd",       "R1_actual_joint_voltage", "R1_target_current"};
+  return items;
+}
+
+/// A package of the real-time topic on `channel`: nine lists of six values.
+inline nlohmann::json realtimePackage(int channel, double value = 0.25) {
+  nlohmann::json package = nlohmann::json::array({channel});
+  for (std::size_t i = 0; i < realtimeItems().size(); ++i) package.push_back(std::vector<double>(6, value));
+  return package;
+}
 
 /// Waits (bounded, 5 s by default) until `done` holds.
 inline bool eventually(const std::function<bool()>& done, Ms timeout = Ms(5000)) {

@@ -9,23 +9,165 @@ namespace legacy_test {
 namespace {
 
 namespace rs = morv_robot_namespace;
+using nlohmann::json;
 
 std::atomic<int> g_joint_calls{0};
 void countJoints(const rs::JointStatus*, int count, void*) {
   if (count == 6) g_joint_calls.fetch_add(1);
 }
 
+/// Joint callbacks per package of the real-time topic: counts both while
+/// at least `calls` callbacks arrive.
+double callsPerPackage(morv_standin::LegacyStandin& standin, int calls) {
+  const int channel = standin.outputChannel(realtimeItems());
+  const uint64_t streamed = standin.rtde().packagesStreamed(channel);
+  const int before = g_joint_calls.load();
+  if (!eventually([&] { return g_joint_calls.load() >= before + calls; })) return -1;
+  const int got = g_joint_calls.load() - before;
+  // Packages already on their way when counting began arrive inside the window.
+  return static_cast<double>(got) / static_cast<double>(standin.rtde().packagesStreamed(channel) - streamed + 3);
+}
+
 TEST_F(LegacyFixture, LoginSetsUpRobotAndBothTopics) {
   ASSERT_EQ(login(), 0) << err.text();
   EXPECT_NE(impl().robot(), nullptr);
-  EXPECT_GE(standin.waitOutputChannel({"R1_message"}), 0);
+  const int realtime = standin.waitOutputChannel(realtimeItems());
+  const int messages = standin.waitOutputChannel({"R1_message"});
+  ASSERT_GE(realtime, 0);
+  ASSERT_GE(messages, 0);
+  const auto topics = standin.rtde().topics();
+  EXPECT_EQ(topics.size(), 2u);
+  EXPECT_EQ(topics.at({false, realtime}).at("frequency"), 50.0);
+  EXPECT_EQ(topics.at({false, messages}).at("frequency"), 200.0);
+  EXPECT_EQ(impl().realtimeChannel, realtime);
+  EXPECT_EQ(impl().messageChannel, messages);
   bool connected = false;
   service.robotServiceGetConnectStatus(connected);
   EXPECT_TRUE(connected);
+  EXPECT_EQ(out.text(), "");
 
   g_joint_calls = 0;
   service.robotServiceRegisterRealTimeJointStatusCallback(countJoints, nullptr);
   EXPECT_TRUE(eventually([] { return g_joint_calls.load() >= 3; }));
+}
+
+TEST_F(LegacyFixture, ReLoginReplacesTheTopics) {
+  ASSERT_EQ(login(), 0);
+  g_joint_calls = 0;
+  service.robotServiceRegisterRealTimeJointStatusCallback(countJoints, nullptr);
+  ASSERT_EQ(service.robotServiceLogout(), 0);
+  bool connected = true;
+  service.robotServiceGetConnectStatus(connected);
+  EXPECT_FALSE(connected);
+  EXPECT_NE(impl().robot(), nullptr) << "logout keeps the robot";
+
+  ASSERT_EQ(login(), 0) << err.text();
+  ASSERT_TRUE(standin.rtde().waitFor([&] { return standin.rtde().topics().size() == 2; }, Ms(5000)))
+      << standin.rtde().topics().size() << " topics";
+  ASSERT_GE(standin.waitOutputChannel(realtimeItems()), 0);
+  // One callback per package, not one per package and login.
+  const double ratio = callsPerPackage(standin, 25);
+  EXPECT_GT(ratio, 0.0);
+  EXPECT_LE(ratio, 1.0);
+
+  // A login while logged in is a re-login too.
+  ASSERT_EQ(login(), 0) << err.text();
+  EXPECT_TRUE(standin.rtde().waitFor([&] { return standin.rtde().topics().size() == 2; }, Ms(5000)));
+}
+
+TEST_F(LegacyFixture, LogoutWithoutLoginIsHarmless) { EXPECT_EQ(service.robotServiceLogout(), 0); }
+
+TEST_F(LegacyFixture, RefusedRpcStillLogsInRtdeButReportsFailure) {
+  standin.controller().stop();
+  EXPECT_EQ(login(), rs::ErrSocketConnect);
+  EXPECT_EQ(impl().robotInterface, nullptr);
+  EXPECT_GE(standin.waitOutputChannel({"R1_message"}), 0) << "the real-time side still runs";
+  // Calls that need the robot fail cleanly.
+  EXPECT_EQ(service.robotServiceRobotHandShake(false), rs::ErrSocketDisconnect);
+  EXPECT_TRUE(err.contains("No robot")) << err.text();
+}
+
+TEST_F(LegacyFixture, UnreachableRtdeEndsWithMinusOne) {
+  standin.rtde().stop();
+  EXPECT_EQ(login(), -1);
+  EXPECT_EQ(out.text(), "Set message topic fail!\n");
+  EXPECT_NE(impl().robot(), nullptr) << "the RPC side logged in";
+}
+
+TEST_F(LegacyFixture, HostNameIsRefusedWithoutThrowing) {
+  // Only numeric addresses are served: both connects fail, the topics cannot be set.
+  EXPECT_EQ(service.robotServiceLogin("localhost", standin.basePort(), "u", "p"), -1);
+  EXPECT_EQ(out.text(), "Set message topic fail!\n");
+  EXPECT_FALSE(err.text().empty());
+
+  // With the real-time link of a first login still up, only the RPC connect fails.
+  ASSERT_EQ(login(), 0) << err.text();
+  ASSERT_EQ(service.robotServiceLogout(), 0);
+  standin.controller().server().dropConnections();
+  ASSERT_TRUE(eventually([&] { return !impl().rpcClient->hasConnected(); }));
+  err.clear();
+  EXPECT_EQ(service.robotServiceLogin("localhost", standin.basePort(), "u", "p"), rs::ErrSocketConnect);
+  EXPECT_FALSE(err.text().empty());
+}
+
+TEST_F(LegacyFixture, InvalidPortFailsWithoutConnecting) {
+  EXPECT_EQ(service.robotServiceLogin("127.0.0.1", 2147483647, "u", "p"), -1);
+  EXPECT_EQ(service.robotServiceLogin("127.0.0.1", -1, "u", "p"), -1);
+  EXPECT_TRUE(err.contains("Invalid port"));
+}
+
+class NoRobots : public LegacyFixture {
+ protected:
+  static morv_standin::ControllerInfo withoutRobots() {
+    morv_standin::ControllerInfo info;
+    info.robots.clear();
+    return info;
+  }
+  NoRobots() : LegacyFixture(withoutRobots()) {}
+};
+
+TEST_F(NoRobots, NoRobotNameIsAFailedLogin) {
+  EXPECT_EQ(login(), rs::ErrSocketConnect);
+  EXPECT_EQ(impl().robotInterface, nullptr);
+  rs::RobotType type = rs::RobotType_NRB;
+  rs::RobotDhPara dh{};
+  EXPECT_EQ(service.robotServiceLogin("127.0.0.1", standin.basePort(), "u", "p", type, dh), rs::ErrSocketConnect);
+}
+
+TEST_F(LegacyFixture, RobotModelTextMustMatchExactly) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"morv_ta", 0},   {"morv_tb", 1},    {"morv_tc", 2},  {"THZ", 3},          {"TH", 4},
+      {"TAZ", 5},       {"TAW", 6},        {"TCZ", 7},      {"TF", 8},           {"TG", 9},
+      {"TGPW", 10},     {"QXA", 11},       {"QXB", 12},     {"NRB", 20},         {"TAQV", 501},
+      {"TAA_02", 502},  {"TAA_03", 503},   {"TG_1500", 901}, {"TG_1650_A", 902},
+      // Unknown texts leave the caller's value (-7 here).
+      {"tg_1500", -7},  {"TG_1500 ", -7},  {"TG_150", -7},  {"", -7},            {std::string("TG\0", 3), -7}};
+  for (const auto& c : cases) {
+    standin.rpc().setResult(robotMethod("RobotConfig.getRobotType"), c.first);
+    auto type = static_cast<rs::RobotType>(-7);
+    rs::RobotDhPara dh{};
+    ASSERT_EQ(service.robotServiceLogin("127.0.0.1", standin.basePort(), "u", "p", type, dh), 0) << err.text();
+    EXPECT_EQ(static_cast<int>(type), c.second) << "'" << c.first << "'";
+  }
+}
+
+TEST_F(LegacyFixture, DhParametersNeedSixValuesEach) {
+  const json six = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+  const std::vector<json> answers = {
+      {{"a", six}, {"d", {1, 2, 3, 4, 5}}, {"alpha", six}, {"theta", six}},
+      {{"a", six}, {"d", six}, {"alpha", six}},
+      {{"a", six}, {"d", six}, {"alpha", six}, {"theta", {1, 2, 3, 4, 5, 6, 7}}},
+  };
+  for (const json& answer : answers) {
+    standin.rpc().setResult(robotMethod("RobotConfig.getKinematicsCompensate"), answer);
+    rs::RobotType type = rs::RobotType_NRB;
+    rs::RobotDhPara dh;
+    std::memset(&dh, 0x5a, sizeof dh);
+    const rs::RobotDhPara before = dh;
+    EXPECT_EQ(service.robotServiceLogin("127.0.0.1", standin.basePort(), "u", "p", type, dh), -1) << answer;
+    EXPECT_EQ(std::memcmp(&dh, &before, sizeof dh), 0) << answer;
+    EXPECT_EQ(type, rs::RobotType_NRB);
+  }
 }
 
 TEST_F(LegacyFixture, LoginWithModelReadsDhParameters) {
@@ -44,6 +186,14 @@ TEST_F(LegacyFixture, LoginWithModelReadsDhParameters) {
   unsigned char leading[sizeof dh.reserved];
   std::memset(leading, 0x7f, sizeof leading);
   EXPECT_EQ(std::memcmp(dh.reserved, leading, sizeof leading), 0) << "the leading block is not written";
+  bool asked = false;
+  for (const std::string& text : standin.rpc().requests()) {
+    const json request = json::parse(text);
+    if (request.at("method") != robotMethod("RobotConfig.getKinematicsCompensate")) continue;
+    EXPECT_EQ(request.at("params"), json({{"ref_temperature", 20.0}}));
+    asked = true;
+  }
+  EXPECT_TRUE(asked);
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ TEST_F(LegacyProfile, WaitArriveEndsWhenTheMotionEnds) {
 }
 
 TEST_F(LegacyProfile, RobotMessageBeforeTheMotionAppearsInterruptsTheWait) {
+  ASSERT_GE(standin.waitOutputChannel({"R1_message"}), 0);
   hooked->setHook([this](int n) {
     if (n != 1) return;
     const json message = {

@@ -356,8 +356,7 @@ class MORV_EXPORT ServiceInterface {
   // A user-frame offset (type 2) is computed before the other requests: its
   // forward kinematics may throw MorvException to the caller; when the
   // frame's points define no frame, the move returns 10011 or 10015 and
-  // sends nothing. (User frames are not supported yet: such moves, and the
-  // line move with a profile, return 30000.)
+  // sends nothing.
 
   /// Joint move; with the global relative offset enabled, the target is the
   /// joints' pose moved by the offset (in the base frame, the end frame for
@@ -431,6 +430,41 @@ class MORV_EXPORT ServiceInterface {
   /// Other kinds return 30000 and send nothing.
   int robotServiceTrackMove(morv_robot_namespace::move_track kind, bool block);
 
+  /// [Blocking] Joint angles that bring `tool` to `target` in the frame of
+  /// `coord` (type 0 or 2) keeping the current orientation, as the waypoint
+  /// form below computes them; `joints` (six values) is written only with 0.
+  /// A MorvException of the reading or kinematics passes to the caller.
+  int getJointAngleByTargetPositionKeepCurrentOri(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                                  const morv_robot_namespace::Pos& target,
+                                                  const morv_robot_namespace::ToolInEndDesc& tool,
+                                                  double* const joints);
+  /// Line or joint move (as robotServiceLineMove / robotServiceJointMove,
+  /// with the global relative offset) to those joint angles. The result of
+  /// computing them when it is not 0; its MorvException passes to the caller.
+  int robotMoveLineToTargetPosition(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                    const morv_robot_namespace::Pos& target,
+                                    const morv_robot_namespace::ToolInEndDesc& tool, bool block);
+  int robotMoveJointToTargetPosition(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                     const morv_robot_namespace::Pos& target,
+                                     const morv_robot_namespace::ToolInEndDesc& tool, bool block);
+  /// Moves the tool by `offset`, given in the user frame of `coord`'s three
+  /// joint positions (its enable flag is not read): a line move, or a joint
+  /// move to the current pose's inverse kinematics, from where the tool
+  /// stands, which the controller shifts by the offset as a path offset. The
+  /// path offset is disabled again right after the move request, and after
+  /// any failure (best effort). With `block`, an accepted move is awaited
+  /// like waitarrive. Returns 0; 10001 the path offset was refused; 10019
+  /// the move was refused; 21104 (joint form) no inverse kinematics, nothing
+  /// moved; 10011 or 10015 for a type-2 `coord` whose points give no frame
+  /// (another type's frame that cannot be computed leaves the offset in the
+  /// base frame); waitarrive's results; the code of a failed request. The
+  /// offset's conversion runs first: a MorvException of its kinematics
+  /// passes to the caller.
+  int robotMoveLineToTargetPositionByRelative(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                              const morv_robot_namespace::MoveRelative& offset, bool block);
+  int robotMoveJointToTargetPositionByRelative(const morv_robot_namespace::CoordCalibrateByJointAngleAndTool& coord,
+                                               const morv_robot_namespace::MoveRelative& offset, bool block);
+
   // ---- Teach jog and stops ----
   //
   // [Non-blocking] Each returns the controller's answer to the last request
@@ -441,7 +475,10 @@ class MORV_EXPORT ServiceInterface {
   /// velocity) or about (10 to 12, end angle velocity) an axis of the teach
   /// frame, with the end line acceleration; `positive` gives the direction.
   /// The jog runs 100 s unless stopped. Any other mode sends a speed command
-  /// of zeros of the kind started last.
+  /// of zeros of the kind started last. A tool jog in a user teach frame is
+  /// turned into base axes first [Blocking, frame requests]; when that fails
+  /// (the end frame is no teach frame: 10002) "Failed to set teaching
+  /// coordinate system" goes to std::cerr and nothing is sent.
   int robotServiceTeachStart(morv_robot_namespace::teach_mode mode, bool positive);
   /// Stops the jog of the kind started last (joint: end angle acceleration;
   /// tool: end line acceleration).

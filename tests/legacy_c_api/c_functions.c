@@ -30,7 +30,8 @@ const CApiEntry c_api_functions[] = {
     /* Moves */
     ENTRY(rs_move_joint) ENTRY(rs_move_joint_ex) ENTRY(rs_follow_mode_move_joint) ENTRY(rs_move_line)
     ENTRY(rs_move_line_ex) ENTRY(rs_move_rotate) ENTRY(rs_move_rotate_to_waypoint)
-    ENTRY(rs_get_rotateaxis_user_to_Base) ENTRY(rs_move_track) ENTRY(rs_teach_move_start)
+    ENTRY(rs_get_rotateaxis_user_to_Base) ENTRY(rs_move_track) ENTRY(rs_move_line_to) ENTRY(rs_move_joint_to)
+    ENTRY(rs_teach_move_start)
     ENTRY(rs_teach_move_stop) ENTRY(rs_move_stop) ENTRY(rs_move_fast_stop) ENTRY(rs_move_pause)
     ENTRY(rs_move_continue)
     /* Calibrations */

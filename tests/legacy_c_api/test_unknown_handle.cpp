@@ -116,6 +116,8 @@ const std::vector<IntRow>& intRows() {
       ROW(rs_move_rotate_to_waypoint, &s.waypoint, true),
       ROW(rs_get_rotateaxis_user_to_Base, &s.ori, s.values, s.values + 3),
       ROW(rs_move_track, 3, true),
+      ROW(rs_move_line_to, &s.pos, &s.tool, true),
+      ROW(rs_move_joint_to, &s.pos, &s.tool, true),
       ROW(rs_teach_move_start, 1, true),
       ROW0(rs_teach_move_stop),
       ROW0(rs_move_stop),
@@ -223,9 +225,6 @@ const std::vector<BoolRow>& boolRows() {
   return rows;
 }
 
-// Declared, and built as the methods they wrap arrive.
-const std::set<std::string> kNotYetBuilt = {"rs_move_line_to", "rs_move_joint_to"};
-
 // The functions that take no handle, or do not look at it.
 const std::set<std::string> kNoHandle = {"rs_initialize", "rs_uninitialize", "rs_create_context",
                                          "rs_get_error_information_by_errcode"};
@@ -270,7 +269,6 @@ TEST(CApiCoverage, TheTablesCoverEveryDeclaredFunction) {
   }
 
   for (const std::string& name : declared) {
-    if (kNotYetBuilt.count(name) != 0) continue;
     EXPECT_EQ(tabled.count(name), 1u) << name << " is missing in the unknown-handle table";
     if (kCxxOnly.count(name) == 0) {
       EXPECT_EQ(cAddresses.count(name), 1u) << name << " is missing in the C table";

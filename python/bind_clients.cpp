@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include "bindings.h"
+#include "callbacks.h"
 #include "morv/rpc/rpc_client.h"
 
 namespace pymorv {
@@ -15,7 +16,9 @@ namespace pymorv {
 void bindClients(py::module_& m) {
   using quor::morv_sdk::RpcClient;
   SharedClass<RpcClient, quor::common_interface::MorvApi>(m, "RpcClient")
-      .def(py::init([] { return std::make_shared<RpcClient>(0); }))
+      // Destroyed without the interpreter lock: the destructor waits for a
+      // request of another thread to end, whose log handler may need the lock.
+      .def(py::init([] { return makeClient<RpcClient>(); }))
       .def("setLogHandler", &RpcClient::setLogHandler)
       .def("connect", &RpcClient::connect)
       .def("disconnect", &RpcClient::disconnect)

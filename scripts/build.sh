@@ -8,7 +8,7 @@ flavour=${1:-release}
 shift || true
 case "$flavour" in
   release) extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan) extra=(-DCMAKE_BUILD_TYPE=Debug "-DMORV_SANITIZE=address,undefined" -DMORV_BUILD_BENCH=OFF) ;;
+  asan) extra=(-DCMAKE_BUILD_TYPE=Debug "-DMORV_SANITIZE=address,undefined,float-cast-overflow" -DMORV_BUILD_BENCH=OFF) ;;
   tsan) extra=(-DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=thread -DMORV_BUILD_BENCH=OFF -DMORV_BUILD_EXAMPLES=OFF) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac

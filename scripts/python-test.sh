@@ -25,7 +25,7 @@ fi
 if [ "${PYTHON_SANITIZE:-0}" = 1 ]; then
   generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S . -B build/pyasan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug "-DMORV_SANITIZE=address,undefined" \
+  cmake -S . -B build/pyasan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug "-DMORV_SANITIZE=address,undefined,float-cast-overflow" \
     -DMORV_BUILD_PYTHON=ON -DMORV_BUILD_TESTS=OFF -DMORV_BUILD_BENCH=OFF -DMORV_BUILD_EXAMPLES=OFF \
     "-DPython_EXECUTABLE=$(command -v "$PY")" >/dev/null
   cmake --build build/pyasan --target pymorv_sdk -j "$jobs" >/dev/null

@@ -8,7 +8,6 @@ namespace quor {
 namespace common_interface {
 
 using jsonrpc_client::invoke;
-using jsonrpc_client::invokeWith;
 
 int SystemInfo::getControlSoftwareVersionCode() { return invoke<int>(impl_, "getControlSoftwareVersionCode"); }
 int SystemInfo::getInterfaceVersionCode() { return invoke<int>(impl_, "getInterfaceVersionCode"); }
@@ -18,11 +17,11 @@ std::string SystemInfo::getControlSoftwareBuildDate() {
 std::string SystemInfo::getControlSoftwareVersionHash() {
   return invoke<std::string>(impl_, "getControlSoftwareVersionHash");
 }
-// The library's own unsigned conversion: 64-bit integers unchanged, a
-// non-negative fraction cut to its integer part.
-uint64_t SystemInfo::getControlSystemTime() {
-  return invokeWith(impl_, "getControlSystemTime", {}, [](const nlohmann::json& r) { return r.get<uint64_t>(); });
-}
+// 64-bit integers unchanged, a non-negative fraction cut to its integer
+// part, a fraction out of range refused; anything but a number is the JSON
+// library's type error (unsigned 64 bits is its own number type, which takes
+// no booleans).
+uint64_t SystemInfo::getControlSystemTime() { return invoke<uint64_t>(impl_, "getControlSystemTime"); }
 
 }  // namespace common_interface
 }  // namespace quor

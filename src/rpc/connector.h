@@ -36,6 +36,8 @@ class Connector : public jsonrpccxx::IClientConnector {
   virtual int disconnect() = 0;
   virtual void setSkipLoginCheck(bool skip) = 0;
   virtual LogHandler getLogHandler() = 0;
+  /// The owner goes: no handler call may follow (see ConnectorAsio).
+  virtual void retire() = 0;
 };
 
 }  // namespace morv_sdk

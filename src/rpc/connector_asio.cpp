@@ -11,6 +11,7 @@
 #include <asio/ip/address.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/system_error.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
@@ -25,9 +26,18 @@ using Clock = std::chrono::steady_clock;
 namespace {
 constexpr auto kLockWait = std::chrono::milliseconds(100);
 constexpr std::size_t kMaxTimedOutIds = 64;
+// A timed-out id is watched for the late answer during this many answered
+// requests; an answer later than that is taken for lost.
+constexpr uint64_t kWatchedAnswers = 64;
+// retire() waits this long at most for other threads' operations; the
+// lockless disconnect before it makes a running request end at once, so only
+// a handler that blocks can use it up.
+constexpr auto kRetireWait = std::chrono::seconds(5);
+
+// The connectors whose operations the current thread is inside, innermost last.
+thread_local std::vector<const void*> t_operations;
 
 std::string errnoMessage(int error) { return asio::error_code(error, asio::system_category()).message(); }
-std::string eofMessage() { return asio::error_code(asio::error::eof).message(); }
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -46,10 +56,16 @@ bool waitReady(int fd, short events, Clock::time_point deadline) {
 
 // Holds the connector lock for one operation. The outermost scope of a thread
 // completes a close that a lockless disconnect asked for, and fires the
-// queued events once the lock is released.
+// queued events once the lock is released. Every scope counts as an
+// operation under way until its events are delivered (see retire).
 class ConnectorAsio::Scope {
  public:
   Scope(ConnectorAsio& c, bool wait_forever) : c_(c), lock_(c.lock_, std::defer_lock) {
+    {
+      std::lock_guard<std::mutex> guard(c_.ops_mutex_);
+      ++c_.ops_;
+    }
+    t_operations.push_back(&c_);
     if (wait_forever) {
       lock_.lock();
     } else {
@@ -58,6 +74,18 @@ class ConnectorAsio::Scope {
     if (lock_.owns_lock() && c_.depth_++ == 0) c_.settleCloseRequest();
   }
   ~Scope() {
+    release();
+    t_operations.pop_back();
+    std::lock_guard<std::mutex> guard(c_.ops_mutex_);
+    --c_.ops_;
+    c_.ops_done_.notify_all();
+  }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+  bool owns() const { return lock_.owns_lock(); }
+
+ private:
+  void release() {
     if (!lock_.owns_lock()) {
       c_.afterUnlock(false);
       return;
@@ -68,11 +96,7 @@ class ConnectorAsio::Scope {
     lock_.unlock();
     if (outer) c_.afterUnlock(true);
   }
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
-  bool owns() const { return lock_.owns_lock(); }
 
- private:
   ConnectorAsio& c_;
   std::unique_lock<RecursiveTimedLock> lock_;
 };
@@ -84,7 +108,20 @@ ConnectorAsio::~ConnectorAsio() {
   closeSocket(ignored);
 }
 
-LogHandler ConnectorAsio::getLogHandler() { return handlers_.log(); }
+LogHandler ConnectorAsio::getLogHandler() {
+  if (retired_.load()) return [](int, const char*, int, const std::string&) {};  // not the default sink either
+  return handlers_.log();
+}
+
+void ConnectorAsio::retire() {
+  // Operations of this thread (retire called from a handler) cannot be waited for.
+  const auto own = std::count(t_operations.begin(), t_operations.end(), this);
+  {
+    std::unique_lock<std::mutex> guard(ops_mutex_);
+    ops_done_.wait_for(guard, kRetireWait, [&] { return ops_ <= own; });
+  }
+  retired_.store(true);
+}
 
 void ConnectorAsio::setLogHandler(const LogHandler& handler) { handlers_.setLog(handler); }
 
@@ -122,6 +159,14 @@ std::string ConnectorAsio::lastRequest() {
   return last_request_;
 }
 
+void ConnectorAsio::markLinkDown() {
+  // Under the descriptor lock: a lockless disconnect sees the link either up
+  // with its socket, or down.
+  std::lock_guard<std::mutex> guard(fd_mutex_);
+  connected_.store(false);
+  logined_.store(false);
+}
+
 void ConnectorAsio::closeSocket(int& error) {
   // Under the descriptor lock, so a lockless shutdown never hits a reused number.
   std::lock_guard<std::mutex> guard(fd_mutex_);
@@ -135,9 +180,8 @@ int ConnectorAsio::closeLink(CloseKind kind, const std::string& reason) {
     QUOR_LOG(getLogHandler(), LogDebug) << "Check connection with server FAILED: " << reason;
   }
   int error = 0;
-  connected_.store(false);
+  markLinkDown();
   closeSocket(error);
-  logined_.store(false);
   if (kind == CloseKind::Disconnect) {
     if (error != 0) return -1;
     QUOR_LOG(getLogHandler(), LogInfo) << "RPC client disconnected.";
@@ -147,7 +191,8 @@ int ConnectorAsio::closeLink(CloseKind kind, const std::string& reason) {
 }
 
 void ConnectorAsio::settleCloseRequest() {
-  if (close_requested_.exchange(false)) closeLink(CloseKind::Disconnect);
+  // Without a socket the link was closed meanwhile, with its log and event.
+  if (close_requested_.exchange(false) && fd_ >= 0) closeLink(CloseKind::Disconnect);
 }
 
 void ConnectorAsio::afterUnlock(bool held_lock) {
@@ -164,7 +209,7 @@ void ConnectorAsio::afterUnlock(bool held_lock) {
   // Events queued under another thread's lock are that thread's to deliver.
   if (!held_lock && !settled) return;
   int events = pending_events_.exchange(0);
-  if (events == 0) return;
+  if (events == 0 || retired_.load()) return;
   const EventHandler handler = handlers_.event();
   for (; events > 0 && handler; --events) {
     try {
@@ -195,6 +240,16 @@ int openSocket(int64_t timeout_ms) {
   return fd;
 }
 
+// The liveness check of an idle link: peeks at one byte without taking it.
+// Empty while the link is up (data waiting or none); else why it is not.
+asio::error_code peekLiveness(int fd) {
+  char byte;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0 || (n < 0 && (wouldBlock(errno) || errno == EINTR))) return {};
+  if (n == 0) return asio::error::eof;
+  return asio::error_code(errno, asio::system_category());
+}
+
 // Connects within the timeout; the error is empty on success.
 asio::error_code connectWithin(int fd, const asio::ip::address& address, int port, int64_t timeout_ms) {
   if (port < 0 || port > 65535) return asio::error::invalid_argument;
@@ -211,12 +266,18 @@ asio::error_code connectWithin(int fd, const asio::ip::address& address, int por
 
 int ConnectorAsio::connect(const std::string& host, int port) {
   Scope scope(*this, true);
+  // The earlier link ends here, whatever comes of this connect. From now on a
+  // lockless disconnect finds no link; one that came just before closes the
+  // old link as it asked (log, event).
+  markLinkDown();
+  settleCloseRequest();
   if (fd_ >= 0) {
     int ignored = 0;
     closeSocket(ignored);
     QUOR_LOG(getLogHandler(), LogDebug) << "Disconnect before connect to " << host << ":" << port;
   }
   timed_out_ids_.clear();
+  answered_ = 0;
   parser_.reset();
   const int64_t timeout_ms = socket_timeout_ms_.load();
   const int fd = openSocket(timeout_ms);
@@ -227,20 +288,14 @@ int ConnectorAsio::connect(const std::string& host, int port) {
   }
   asio::error_code ec;
   const asio::ip::address address = asio::ip::make_address(host, ec);
-  if (ec) {
-    connected_.store(false);  // the earlier link, if any, is closed
-    logined_.store(false);
-    throw asio::system_error(ec);
-  }
+  if (ec) throw asio::system_error(ec);
   ec = connectWithin(fd, address, port, timeout_ms);
   if (ec) {
     QUOR_LOG(getLogHandler(), LogError) << "Connect to " << host << ":" << port << " FAILED: " << ec.message();
-    connected_.store(false);
-    logined_.store(false);
     return ConnectFailed;
   }
   QUOR_LOG(getLogHandler(), LogInfo) << "Connect to " << host << ":" << port;
-  close_requested_.store(false);
+  std::lock_guard<std::mutex> guard(fd_mutex_);
   connected_.store(true);
   return 0;
 }
@@ -254,14 +309,12 @@ bool ConnectorAsio::hasConnected() {
 
 bool ConnectorAsio::probeLocked() {
   if (fd_ < 0) {
-    connected_.store(false);
-    logined_.store(false);
+    markLinkDown();
     return false;
   }
-  char byte;
-  const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (n > 0 || (n < 0 && (wouldBlock(errno) || errno == EINTR))) return true;
-  closeLink(CloseKind::FoundClosed, n == 0 ? eofMessage() : errnoMessage(errno));
+  const asio::error_code lost = peekLiveness(fd_);
+  if (!lost) return true;
+  closeLink(CloseKind::FoundClosed, lost.message());
   return false;
 }
 
@@ -278,10 +331,12 @@ int ConnectorAsio::disconnect() {
   if (scope.owns()) return closeLink(CloseKind::Disconnect);
   // Another thread's request holds the socket: make it fail fast and leave
   // the close to it (or to whoever takes the lock next, see afterUnlock).
+  // Checked again under the descriptor lock: a connect may be replacing the link.
+  std::lock_guard<std::mutex> guard(fd_mutex_);
+  if (!connected_.load()) return 0;
   connected_.store(false);
   logined_.store(false);
   close_requested_.store(true);
-  std::lock_guard<std::mutex> guard(fd_mutex_);
   if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
   return 0;
 }
@@ -295,26 +350,24 @@ std::string ConnectorAsio::Send(const std::string& request) {
   if (!skip_login_check_.load() && !logined_.load()) throw MorvException(NotLogined, "RPC client has not logined");
   if (!scope.owns()) throw MorvException(Busy, "RPC client is busy(" + lastRequest() + ")");
   if (fd_ < 0) {
-    connected_.store(false);
-    logined_.store(false);
+    markLinkDown();
     throw MorvException(SocketNotOpen, "RPC client socket has not open");
   }
   setLastRequest(request);
   frame_.clear();
   packSofFrame(1, request, frame_);
-  parser_.reset();
   return exchange(request);
 }
 
 std::string ConnectorAsio::exchange(const std::string& request) {
   const auto deadline = Clock::now() + requestTimeout();
   const int fd = fd_;
-  drainBuffered(fd);
+  drainBuffered(fd, deadline, request);
   writeFrame(fd, deadline, request);
   return readResponse(fd, deadline, request);
 }
 
-void ConnectorAsio::drainBuffered(int fd) {
+void ConnectorAsio::drainBuffered(int fd, Clock::time_point deadline, const std::string& request) {
   // Whatever is already waiting was sent before this request (a late answer
   // to an earlier one, or a frame nobody asked for): none of it is this
   // request's answer. A frame it leaves unfinished is dropped when complete.
@@ -323,6 +376,9 @@ void ConnectorAsio::drainBuffered(int fd) {
     return 0;
   };
   for (;;) {
+    // A peer that streams without pause (the wrong service) would keep this
+    // loop going: the request's time-out bounds it too.
+    if (Clock::now() >= deadline) failTimeout(request, false);
     const ssize_t n = ::recv(fd, receive_buffer_.data(), receive_buffer_.size(), MSG_DONTWAIT);
     if (n <= 0) break;  // nothing more, or end of file / error for the read to report
     if (parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), discard) == SofFrameParser::kTooLong) {
@@ -363,6 +419,7 @@ std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, cons
     frame_seen = true;
     if (drop_current) {
       drop_current = false;
+      isStaleResponse(data, size);  // forgets the id of a late answer
     } else if (size == 0) {
       empty_frame = true;
     } else if (!isStaleResponse(data, size)) {
@@ -379,7 +436,10 @@ std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, cons
       if (parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), on_frame) == SofFrameParser::kTooLong) {
         failBroken(ReadFailed, "RPC client recv package failed: " + asio::error_code(asio::error::message_size).message());
       }
-      if (ready) return response_;
+      if (ready) {
+        countAnswered();
+        return response_;
+      }
       // An empty frame ends the reading without an answer, as a time-out would.
       if (empty_frame) failTimeout(request);
       if (!frame_seen && connected_.load()) QUOR_LOG(getLogHandler(), LogDebug) << "Read more ...";
@@ -403,9 +463,9 @@ void ConnectorAsio::failBroken(int code, const std::string& text) {
   throw MorvException(code, text);
 }
 
-void ConnectorAsio::failTimeout(const std::string& request) {
+void ConnectorAsio::failTimeout(const std::string& request, bool sent) {
   if (close_requested_.load()) throw MorvException(NotConnected, "RPC client has not connected");
-  if (probeLocked()) rememberTimedOut(request);
+  if (probeLocked() && sent) rememberTimedOut(request);
   throw MorvException(Timeout, "RPC request timeout.");
 }
 
@@ -414,8 +474,19 @@ void ConnectorAsio::rememberTimedOut(const std::string& request) {
   if (!parsed.is_object()) return;
   const auto id = parsed.find("id");
   if (id == parsed.end() || id->is_null()) return;
-  timed_out_ids_.push_back(id->dump());
+  timed_out_ids_.push_back({id->dump(), answered_ + kWatchedAnswers});
   if (timed_out_ids_.size() > kMaxTimedOutIds) timed_out_ids_.pop_front();
+}
+
+void ConnectorAsio::countAnswered() {
+  ++answered_;
+  // Ids are kept in the order they timed out, so the oldest expire first.
+  while (!timed_out_ids_.empty() && timed_out_ids_.front().watched_until <= answered_) timed_out_ids_.pop_front();
+}
+
+std::size_t ConnectorAsio::watchedTimedOutIds() {
+  Scope scope(*this, false);
+  return scope.owns() ? timed_out_ids_.size() : 0;
 }
 
 bool ConnectorAsio::isStaleResponse(const char* data, std::size_t size) {
@@ -426,7 +497,7 @@ bool ConnectorAsio::isStaleResponse(const char* data, std::size_t size) {
   if (id == parsed.end()) return false;
   const std::string key = id->dump();
   for (auto it = timed_out_ids_.begin(); it != timed_out_ids_.end(); ++it) {
-    if (*it == key) {
+    if (it->id == key) {
       timed_out_ids_.erase(it);
       return true;
     }

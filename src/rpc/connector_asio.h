@@ -10,12 +10,14 @@
 // for it without limit. Log records are made on the calling thread, possibly
 // while the lock is held: a log handler must not call back into the
 // connector or the client that owns it. The event handler is called after
-// the lock is released and may call connect or disconnect.
+// the lock is released and may call connect or disconnect. After retire()
+// neither handler is called again.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -71,6 +73,14 @@ class ConnectorAsio : public Connector {
   /// Diagnostics: bytes received on the link and not yet read (0 when the
   /// link is down or another thread's request holds it).
   std::size_t pendingInputBytes();
+  /// Diagnostics: ids of timed-out requests whose late answers are still
+  /// being watched for (0 when another thread's request holds the link).
+  std::size_t watchedTimedOutIds();
+
+  /// [Blocking, bounded] The owner goes (call after disconnect): waits until
+  /// the operations of other threads on this connector, with their handler
+  /// calls, have ended, and calls no handler afterwards.
+  void retire() override;
 
   std::chrono::milliseconds requestTimeout() const { return std::chrono::milliseconds(request_timeout_ms_.load()); }
   /// Bound of a TCP connect (default 10,000 ms).
@@ -80,41 +90,58 @@ class ConnectorAsio : public Connector {
   class Scope;
   enum class CloseKind { Disconnect, FoundClosed };
 
+  struct TimedOutId {
+    std::string id;
+    uint64_t watched_until;  // the answered-request count after which it is forgotten
+  };
+
   std::string exchange(const std::string& request);
   void writeFrame(int fd, std::chrono::steady_clock::time_point deadline, const std::string& request);
   std::string readResponse(int fd, std::chrono::steady_clock::time_point deadline, const std::string& request);
-  void drainBuffered(int fd);
-  [[noreturn]] void failTimeout(const std::string& request);
+  void drainBuffered(int fd, std::chrono::steady_clock::time_point deadline, const std::string& request);
+  [[noreturn]] void failTimeout(const std::string& request, bool sent = true);
   [[noreturn]] void failBroken(int code, const std::string& text);
   bool probeLocked();
   int closeLink(CloseKind kind, const std::string& reason = std::string());
+  void markLinkDown();
   void closeSocket(int& error);
   void settleCloseRequest();
   void afterUnlock(bool held_lock);
   void rememberTimedOut(const std::string& request);
   bool isStaleResponse(const char* data, std::size_t size);
+  void countAnswered();
   void setLastRequest(const std::string& request);
   std::string lastRequest();
 
   RecursiveTimedLock lock_;
   int depth_ = 0;  // nesting of lock_ on its owning thread
   // The socket: -1 when there is none. Changed only with both lock_ and
-  // fd_mutex_ held; a lockless shutdown reads it under fd_mutex_ alone.
+  // fd_mutex_ held; a lockless disconnect reads it, and the connected flag,
+  // under fd_mutex_ alone, so the flag is taken down under it too.
   std::mutex fd_mutex_;
   int fd_ = -1;
+  // Kept across the requests of one link (reset by connect): the tail of an
+  // answer cut by a time-out must finish its frame, not be scanned as new ones.
   SofFrameParser parser_;
   std::array<char, 1024> receive_buffer_{};
   std::vector<char> frame_;
   std::mutex last_request_mutex_;
   std::string last_request_;
   std::string response_;
-  // Ids of requests of this link that timed out: their late answers are dropped.
-  std::deque<std::string> timed_out_ids_;
+  // Ids of requests of this link that timed out: their late answers are
+  // dropped. Each is watched for a while only, as an answer may never come.
+  std::deque<TimedOutId> timed_out_ids_;
+  uint64_t answered_ = 0;  // requests of this link that got their answer
 
   std::atomic<bool> connected_{false};
   std::atomic<bool> logined_{false};
   std::atomic<bool> skip_login_check_{false};
   std::atomic<bool> close_requested_{false};
+  std::atomic<bool> retired_{false};
+  // Operations under way (a Scope each), for retire() to wait for.
+  std::mutex ops_mutex_;
+  std::condition_variable ops_done_;
+  int ops_ = 0;
   std::atomic<int> pending_events_{0};
   std::atomic<int64_t> request_timeout_ms_{10};
   std::atomic<int64_t> socket_timeout_ms_{10000};

@@ -13,27 +13,45 @@ namespace {
 constexpr const char* kSdkInterfaceVersion = "0.23.0";
 constexpr const char* kLocalEndpoint = "/run/quor/rpc.socket";
 constexpr int kVersionMismatch = -15;
-}  // namespace
 
-RpcClient::RpcClient(int /*mode*/) : MorvApi(std::make_shared<MorvApiImpl>(std::make_shared<ConnectorAsio>())) {}
+// A connect whose probe is running on this thread. The probe may report a
+// lost link to the event handler, and a handler that reconnects the same
+// client answers for the connect that probed.
+struct ProbingConnect;
+thread_local ProbingConnect* t_probing = nullptr;
 
-RpcClient::~RpcClient() {
-  try {
-    impl_->connector->logout();
-    impl_->connector->disconnect();
-  } catch (...) {
+struct ProbingConnect {
+  explicit ProbingConnect(const MorvApiImpl* c) : client(c), outer(t_probing) { t_probing = this; }
+  ~ProbingConnect() { t_probing = outer; }
+  ProbingConnect(const ProbingConnect&) = delete;
+  ProbingConnect& operator=(const ProbingConnect&) = delete;
+
+  const MorvApiImpl* client;
+  ProbingConnect* outer;
+  bool answered = false;
+  int result = 0;
+};
+
+// Hands `result` to the innermost connect of `client` probing on this thread.
+void answerProbingConnect(const MorvApiImpl* client, int result) {
+  for (ProbingConnect* p = t_probing; p != nullptr; p = p->outer) {
+    if (p->client == client) {
+      p->answered = true;
+      p->result = result;
+      return;
+    }
   }
 }
 
-void RpcClient::setLogHandler(LogHandler handler) { impl_->connector->setLogHandler(handler); }
-
-int RpcClient::connect(const std::string& host, int port) {
-  Connector& connector = *impl_->connector;
-  if (connector.hasConnected()) {
+// connect after its probe: opens the link unless it is `live`, then checks
+// the interface version unless that link's was accepted already.
+int connectAfterProbe(MorvApiImpl& impl, bool live, const std::string& host, int port) {
+  Connector& connector = *impl.connector;
+  if (live) {
     // A live link whose version was never accepted is checked again.
-    if (impl_->version_verified.load()) return 0;
+    if (impl.version_verified.load()) return 0;
   } else {
-    impl_->version_verified.store(false);
+    impl.version_verified.store(false);
     const bool local = host.empty() && port == 0;
     const int result = connector.connect(local ? std::string(kLocalEndpoint) : host, port);
     if (result != 0) return result;
@@ -45,7 +63,7 @@ int RpcClient::connect(const std::string& host, int port) {
   for (int attempt = 0; attempt < 3 && code == 0; ++attempt) {
     connector.setSkipLoginCheck(true);
     try {
-      code = impl_->system_info->getInterfaceVersionCode();
+      code = impl.system_info->getInterfaceVersionCode();
       connector.setSkipLoginCheck(false);
     } catch (const MorvException& e) {
       connector.setSkipLoginCheck(false);
@@ -65,11 +83,39 @@ int RpcClient::connect(const std::string& host, int port) {
   const int patch = code % 1000;
   QUOR_LOG(log, LogInfo) << "SERVER INTERFACE VERSION: " << major << "." << minor << "." << patch;
   if (major == 0 && minor == 23 && patch >= 0) {
-    impl_->version_verified.store(true);
+    impl.version_verified.store(true);
     return 0;
   }
   connector.disconnect();
   return kVersionMismatch;
+}
+}  // namespace
+
+RpcClient::RpcClient(int /*mode*/) : MorvApi(std::make_shared<MorvApiImpl>(std::make_shared<ConnectorAsio>())) {}
+
+RpcClient::~RpcClient() {
+  try {
+    impl_->connector->logout();
+    impl_->connector->disconnect();
+  } catch (...) {
+  }
+  // A request of another thread may still be ending (the disconnect cut it):
+  // its log record and event belong to this client, so they come first.
+  impl_->connector->retire();
+}
+
+void RpcClient::setLogHandler(LogHandler handler) { impl_->connector->setLogHandler(handler); }
+
+int RpcClient::connect(const std::string& host, int port) {
+  bool live = false;
+  {
+    ProbingConnect probing(impl_.get());
+    live = impl_->connector->hasConnected();
+    if (probing.answered) return probing.result;  // an event handler has connected meanwhile
+  }
+  const int result = connectAfterProbe(*impl_, live, host, port);
+  answerProbingConnect(impl_.get(), result);
+  return result;
 }
 
 bool RpcClient::hasConnected() { return impl_->connector->hasConnected(); }

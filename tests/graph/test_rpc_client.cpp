@@ -29,11 +29,12 @@ struct Logs {
       texts.push_back(text);
     };
   }
-  bool has(const std::string& text) {
+  bool has(const std::string& text) { return count(text) > 0; }
+  int count(const std::string& text) {
     std::lock_guard<std::mutex> g(mutex);
-    for (const auto& t : texts)
-      if (t == text) return true;
-    return false;
+    int n = 0;
+    for (const auto& t : texts) n += t == text;
+    return n;
   }
 };
 
@@ -106,6 +107,22 @@ TEST_F(RpcClientTest, FailedQueryIsStickyButLeavesTheLinkOpenAndIsCheckedAgain) 
   EXPECT_EQ(requests(), 3u);
 }
 
+// connect's probe finds the link lost and reports event 1; a handler that
+// reconnects makes that connect's link: one TCP connect, one version query.
+TEST_F(RpcClientTest, EventHandlerThatReconnectsDuringConnectIsTheOnlyConnect) {
+  ASSERT_EQ(connect(), 0);
+  std::atomic<int> handler_result{99};
+  client.setEventHandler([&](int) { handler_result = connect(); });
+  standin.server().dropConnections();
+  const std::size_t before = requests();
+  EXPECT_EQ(connect(), 0);
+  EXPECT_EQ(handler_result.load(), 0);
+  EXPECT_EQ(requests() - before, 1u);
+  EXPECT_EQ(logs.count("Connect to 127.0.0.1:" + std::to_string(standin.port())), 2);
+  EXPECT_TRUE(client.hasConnected());
+  client.setEventHandler(nullptr);
+}
+
 TEST_F(RpcClientTest, ConnectFailuresAndTheLocalEndpoint) {
   StandinController other;
   const int closed_port = other.port();
@@ -176,13 +193,29 @@ TEST_F(RpcClientTest, SystemInfoConversions) {
   const auto info = client.getSystemInfo();
   expectMorv([&] { info->getInterfaceVersionCode(); }, -1, "getInterfaceVersionCode-RPC client has not logined");
   client.login("u", "p");
-  standin.rpc().setResult("SystemInfo.getControlSystemTime", 1.5);
-  EXPECT_EQ(info->getControlSystemTime(), 1u);
-  standin.rpc().setResult("SystemInfo.getControlSystemTime", 18446744073709551615ull);
-  EXPECT_EQ(info->getControlSystemTime(), 18446744073709551615ull);
-  standin.rpc().setResult("SystemInfo.getControlSystemTime", true);
-  expectMorv([&] { info->getControlSystemTime(); }, -1,
-             "getControlSystemTime-[json.exception.type_error.302] type must be number, but is boolean");
+  const struct {
+    nlohmann::json result;
+    uint64_t time;          // when `failure` is empty
+    const char* failure;    // the text after "getControlSystemTime-"
+  } times[] = {
+      {1.5, 1, ""},
+      {0.0, 0, ""},
+      {18446744073709551615ull, 18446744073709551615ull, ""},
+      // Fractions an unsigned 64-bit integer cannot hold: refused, never cast.
+      {1e20, 0, "number 1e+20 is out of range for the result type"},
+      {-1.5, 0, "number -1.5 is out of range for the result type"},
+      {true, 0, "[json.exception.type_error.302] type must be number, but is boolean"},
+      {"12", 0, "[json.exception.type_error.302] type must be number, but is string"},
+  };
+  for (const auto& c : times) {
+    SCOPED_TRACE(c.result.dump());
+    standin.rpc().setResult("SystemInfo.getControlSystemTime", c.result);
+    if (*c.failure == '\0') {
+      EXPECT_EQ(info->getControlSystemTime(), c.time);
+    } else {
+      expectMorv([&] { info->getControlSystemTime(); }, -1, std::string("getControlSystemTime-") + c.failure);
+    }
+  }
   standin.rpc().setResult("SystemInfo.getControlSoftwareBuildDate", 7);
   expectMorv([&] { info->getControlSoftwareBuildDate(); }, -1,
              "getControlSoftwareBuildDate-[json.exception.type_error.302] type must be string, but is number");
@@ -232,9 +265,11 @@ TEST_F(RpcClientTest, LoginDoesNotHoldTheNamesLockAcrossItsRequest) {
   std::mutex m;
   std::condition_variable cv;
   bool read_done = false;
+  std::atomic<bool> read_while_asked{false};
   standin.rpc().addMethod("getRobotNames", [&](const nlohmann::json&) {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait_for(lock, std::chrono::seconds(5), [&] { return read_done; });
+    // The reader gets the names while this answer is still held back, or not at all.
+    read_while_asked = cv.wait_for(lock, std::chrono::seconds(5), [&] { return read_done; });
     return morv_standin::MethodResult(nlohmann::json{"rob1"});
   });
   client.setRequestTimeout(8000);
@@ -247,37 +282,63 @@ TEST_F(RpcClientTest, LoginDoesNotHoldTheNamesLockAcrossItsRequest) {
   });
   client.login("u", "p");
   reader.join();
-  std::lock_guard<std::mutex> lock(m);
-  EXPECT_TRUE(read_done);
+  EXPECT_TRUE(read_while_asked.load());
   EXPECT_EQ(client.getRobotNames(), std::vector<std::string>{"rob1"});
 }
 
-// Calls in flight on other threads while the client goes away: each call
-// either completes or raises MorvException; nothing touches freed memory.
+// A call on the wire while its client goes away: the destructor cuts it and
+// returns only after that call's handler calls ("RPC client disconnected.",
+// event 1) have ended, so no handler runs for a destroyed client.
 TEST(RpcClientLifetime, CallsWhileTheClientIsDestroyed) {
   StandinController standin;
-  for (int round = 0; round < 5; ++round) {
+  morv_standin::Fault held;
+  held.delay = std::chrono::seconds(3);  // the call is cut long before
+  standin.rpc().script("SystemInfo.getControlSoftwareVersionCode", held);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::mutex m;
+    std::condition_variable cv;
+    bool gone = false;
+    std::atomic<int> late_calls{0};
+    std::atomic<int> events{0};
+    // A handler call still running when the destructor has returned is late;
+    // the slow one gives a destructor that does not wait time to return.
+    const auto watch = [&](bool slow) {
+      std::unique_lock<std::mutex> lock(m);
+      if (slow) cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return gone; });
+      if (gone) ++late_calls;
+    };
     auto client = std::make_unique<RpcClient>();
-    client->setLogHandler([](int, const char*, int, const std::string&) {});
-    client->setRequestTimeout(2000);
+    client->setLogHandler(
+        [&](int, const char*, int, const std::string& text) { watch(text == "RPC client disconnected."); });
+    client->setEventHandler([&](int) {
+      ++events;
+      watch(false);
+    });
+    client->setRequestTimeout(5000);
     ASSERT_EQ(client->connect("127.0.0.1", standin.port()), 0);
     client->login("u", "p");
     auto info = client->getSystemInfo();
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> callers;
-    for (int t = 0; t < 3; ++t) {
-      callers.emplace_back([&] {
-        for (int i = 0; i < 200 && !stop.load(); ++i) {
-          try {
-            info->getControlSoftwareVersionCode();
-          } catch (const MorvException&) {
-          }
-        }
-      });
-    }
+    const std::size_t before = standin.rpc().requestCount();
+    std::string outcome;
+    std::thread caller([&] {
+      try {
+        outcome = std::to_string(info->getControlSoftwareVersionCode());
+      } catch (const MorvException& e) {
+        outcome = e.what();
+      }
+    });
+    EXPECT_TRUE(standin.rpc().waitForRequests(before + 1, std::chrono::seconds(5)));  // on the wire
     client.reset();
-    stop.store(true);
-    for (auto& t : callers) t.join();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      gone = true;
+    }
+    cv.notify_all();
+    caller.join();
+    EXPECT_EQ(outcome, "getControlSoftwareVersionCode-RPC client has not connected");
+    EXPECT_EQ(late_calls.load(), 0);
+    EXPECT_EQ(events.load(), 1);
     EXPECT_THROW(info->getControlSoftwareVersionCode(), MorvException);
   }
 }

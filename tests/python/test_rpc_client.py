@@ -4,6 +4,8 @@ import socket
 import subprocess
 import sys
 import threading
+import time
+import weakref
 
 import pytest
 
@@ -196,13 +198,48 @@ def test_never_connected_client_raises_on_remote_calls():
     assert str(caught.value).startswith("getInterfaceVersionCode-")
 
 
-def test_objects_outliving_their_client_raise(logged_in):
-    info = logged_in.getSystemInfo()
-    robot = logged_in.getRobotInterface("rob1")
+def test_objects_outliving_their_client_raise(start_standin):
+    # The client is really destroyed (no fixture keeps it) while a call of
+    # another thread is on the wire: the destruction ends only after that
+    # call's last log record, and the objects handed out then raise.
+    standin = start_standin()
+    standin.set_result("SystemInfo.getControlSoftwareBuildDate", "x" * 200000)  # read in many pieces
+    records = []
+    in_flight = threading.Event()
+
+    def handler(level, file, line, text):
+        records.append(text)
+        if text == "Read more ..." and threading.current_thread().name == "caller" and not in_flight.is_set():
+            in_flight.set()
+            time.sleep(0.3)  # the call stays on the wire while the client goes
+            records.append("handler done")
+
+    client = new_client()
+    client.setLogHandler(handler)
+    assert client.connect(HOST, standin.port) == 0 and client.login("user", "password") == 0
+    info = client.getSystemInfo()
+    robot = client.getRobotInterface("rob1")
     state = robot.getRobotState()
-    logged_in.disconnect()
-    del logged_in
+    outcome = []
+
+    def call():
+        try:
+            outcome.append(len(info.getControlSoftwareBuildDate()))
+        except m.MorvException as error:
+            outcome.append(str(error))
+
+    caller = threading.Thread(target=call, name="caller")
+    caller.start()
+    assert in_flight.wait(10)
+    gone = weakref.ref(client)
+    del client
     gc.collect()
+    assert gone() is None
+    seen = list(records)
+    caller.join(timeout=30)
+    assert not caller.is_alive() and len(outcome) == 1
+    assert records == seen
+    assert "handler done" in seen and "RPC client disconnected." in seen
     with pytest.raises(m.MorvException):
         info.getInterfaceVersionCode()
     assert type(robot.getRobotState()) is m.RobotState and state is robot.getRobotState()

@@ -2,6 +2,8 @@
 // failure codes and texts, the probe, disconnect, and the link state.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <asio/error.hpp>
 #include <asio/system_error.hpp>
 
@@ -94,7 +96,11 @@ TEST(ConnectorState, ConnectThatIsNeverAnsweredIsBounded) {
   ConnectorAsio connector;
   connector.setLogHandler(recorder.logHandler());
   connector.setSocketTimeout(milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(connector.connect("127.0.0.1", full.port()), -8);
+  // Without its deadline the connect also ends in -8, but after the kernel's
+  // SYN retries (about two minutes).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_EQ(recorder.count("Connect to 127.0.0.1:" + std::to_string(full.port()) + " FAILED: Connection timed out"), 1);
   ::close(filler);
 }
@@ -119,10 +125,87 @@ TEST_F(ConnectorFixture, FailedReconnectClearsTheFlags) {
   }
   EXPECT_EQ(connector.connect("127.0.0.1", free_port), -8);
   EXPECT_EQ(recorder.count("Disconnect before connect to 127.0.0.1:" + std::to_string(free_port)), 1);
-  EXPECT_FALSE(connector.hasConnected());
+  // The flags first: the probe of hasConnected() would clear them itself.
   EXPECT_FALSE(connector.hasLogined());
   EXPECT_EQ(sendCode(request(kVersion)), -1);
+  EXPECT_FALSE(connector.hasConnected());
+  for (const auto& record : recorder.logs()) {
+    EXPECT_NE(record.text.rfind("Check connection", 0), 0u) << record.text;
+  }
+  EXPECT_TRUE(recorder.events().empty());
   EXPECT_EQ(connector.connect("127.0.0.1", controller.port()), 0);
+  connector.login("u", "p");
+  EXPECT_EQ(sendCode(request(kVersion)), 0);
+}
+
+// The old socket is gone before the new one fails to open: the link is down,
+// not "connected without a socket" (which made the next request fail with -3).
+TEST(ConnectorState, ReconnectThatCannotOpenASocketClearsTheFlags) {
+  RawListener listener;
+  Recorder recorder;
+  ConnectorAsio connector;
+  connector.setLogHandler(recorder.logHandler());
+  connector.setEventHandler(recorder.eventHandler());
+  ASSERT_EQ(connector.connect("127.0.0.1", listener.port()), 0);
+  connector.login("u", "p");
+  ASSERT_GE(listener.accept(), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = 0;  // no new descriptor at all
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  bool refused = false;
+  try {
+    connector.connect("127.0.0.1", listener.port());
+  } catch (const std::system_error&) {
+    refused = true;
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(connector.hasLogined());
+  connector.setSkipLoginCheck(true);
+  try {
+    connector.Send(request(kVersion));
+    ADD_FAILURE();
+  } catch (const MorvException& e) {
+    EXPECT_EQ(e.code(), -1);
+  }
+  EXPECT_FALSE(connector.hasConnected());
+  EXPECT_TRUE(recorder.events().empty());
+}
+
+// A disconnect from another thread that comes while a reconnect is under way
+// finds no link to close: connect's 0 then means a live link, never one on a
+// socket that disconnect has shut down.
+TEST_F(ConnectorFixture, DisconnectWhileReconnectingLeavesNoDeadLinkUp) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool connecting = false, disconnected = false;
+  const std::string connected_text = "Connect to 127.0.0.1:" + std::to_string(controller.port());
+  // The record of a successful TCP connect comes before connect returns: hold
+  // it there until the other thread's disconnect has returned.
+  connector.setLogHandler([&](int, const char*, int, const std::string& text) {
+    if (text != connected_text) return;
+    std::unique_lock<std::mutex> lock(m);
+    connecting = true;
+    cv.notify_all();
+    cv.wait_for(lock, std::chrono::seconds(5), [&] { return disconnected; });
+  });
+  std::atomic<int> disconnect_result{99};
+  std::thread other([&] {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait_for(lock, std::chrono::seconds(5), [&] { return connecting; });
+    lock.unlock();
+    disconnect_result = connector.disconnect();  // the lock is held by connect: the lockless path
+    lock.lock();
+    disconnected = true;
+    cv.notify_all();
+  });
+  const int result = connector.connect("127.0.0.1", controller.port());
+  other.join();
+  EXPECT_EQ(disconnect_result.load(), 0);
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(connector.hasConnected());
   connector.login("u", "p");
   EXPECT_EQ(sendCode(request(kVersion)), 0);
 }
@@ -256,11 +339,20 @@ TEST_F(ConnectorFixture, DisconnectLogsAndReportsOnce) {
   EXPECT_EQ(recorder.count("RPC client disconnected."), 2);
 }
 
+// The event handler runs with the connector lock released: it may reconnect,
+// and a request it waits for on another thread is not refused as busy.
 TEST_F(ConnectorFixture, EventHandlerMayReconnect) {
   std::atomic<int> reconnect_result{1};
-  connector.setEventHandler([&](int) { reconnect_result = connector.connect("127.0.0.1", controller.port()); });
+  std::atomic<int> other_thread_code{1};
+  connector.setEventHandler([&](int) {
+    reconnect_result = connector.connect("127.0.0.1", controller.port());
+    connector.login("u", "p");
+    std::thread other([&] { other_thread_code = sendCode(request(kVersion)); });
+    other.join();
+  });
   connector.disconnect();
   EXPECT_EQ(reconnect_result.load(), 0);
+  EXPECT_EQ(other_thread_code.load(), 0);
   EXPECT_TRUE(connector.hasConnected());
   connector.setEventHandler(nullptr);
 }

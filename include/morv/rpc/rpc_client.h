@@ -28,8 +28,12 @@ class RpcClient : public common_interface::MorvApi {
  public:
   /// The argument is not used.
   explicit RpcClient(int mode = 0);
-  /// Logs out and disconnects. Interface objects handed out earlier stay
-  /// valid handles; their calls then raise MorvException (-1).
+  /// [Blocking, bounded] Logs out and disconnects. A call that another
+  /// thread has on the wire is cut; the destructor returns once that call's
+  /// log records and event have been delivered (it waits at most 5 s for a
+  /// handler that blocks), and no handler of this client runs afterwards.
+  /// Interface objects handed out earlier stay valid handles; their calls
+  /// then raise MorvException (-1).
   ~RpcClient() override;
   RpcClient(const RpcClient&) = delete;
   RpcClient& operator=(const RpcClient&) = delete;
@@ -43,7 +47,9 @@ class RpcClient : public common_interface::MorvApi {
   /// open, and a later connect checks again) or does not match (the link is
   /// closed). A host that is not a numeric address throws asio::system_error
   /// (invalid argument); so does the local endpoint (empty host, port 0),
-  /// which this client does not serve.
+  /// which this client does not serve. When the probe of a live-looking link
+  /// finds it lost, event 1 is reported first; if the event handler
+  /// reconnects this client, its result is connect's (nothing is done twice).
   int connect(const std::string& host, int port);
   /// Probes the link (without taking data off it).
   bool hasConnected();

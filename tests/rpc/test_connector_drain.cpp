@@ -1,0 +1,159 @@
+// What a request finds on the stream before its own answer: the tail of an
+// answer cut by a time-out, a peer that never pauses, and the ids of answers
+// that never came.
+#include <gtest/gtest.h>
+
+#include "frame_io.h"
+
+#include "rpc/rpc_test_support.h"
+
+using namespace rpc_test;
+using quor::common_interface::MorvException;
+using quor::morv_sdk::ConnectorAsio;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+namespace {
+const char kVersion[] = "SystemInfo.getInterfaceVersionCode";
+const char kNames[] = "getRobotNames";
+
+void sendAll(int fd, const std::string& bytes) {
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+std::string answerTo(const std::string& request, const std::string& result) {
+  return morv_standin::frameBytes(R"({"id":")" + idOf(request) + R"(","jsonrpc":"2.0","result":)" + result + "}");
+}
+
+// A connector logged in to a bare loopback peer that the test plays by hand.
+class RawPeer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connector.setLogHandler(recorder.logHandler());
+    ASSERT_EQ(connector.connect("127.0.0.1", listener.port()), 0);
+    connector.login("u", "p");
+    peer = listener.accept();
+    ASSERT_GE(peer, 0);
+  }
+
+  // The next request as the peer reads it (bounded); empty if none came.
+  std::string readRequest() {
+    std::string payload;
+    char buffer[512];
+    const auto deadline = steady_clock::now() + std::chrono::seconds(5);
+    while (!reader.next(payload)) {
+      pollfd p{peer, POLLIN, 0};
+      if (steady_clock::now() >= deadline || ::poll(&p, 1, 100) < 0) return {};
+      if (p.revents == 0) continue;
+      const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+      if (n <= 0) return {};
+      reader.feed(buffer, static_cast<std::size_t>(n));
+    }
+    return payload;
+  }
+
+  int sendCode(const std::string& text) {
+    try {
+      connector.Send(text);
+    } catch (const MorvException& e) {
+      return e.code();
+    }
+    return 0;
+  }
+
+  RawListener listener;
+  Recorder recorder;
+  ConnectorAsio connector;
+  morv_standin::FrameReader reader;
+  int peer = -1;
+};
+}  // namespace
+
+// The rest of an answer cut by a time-out holds "SOF" (inside "SOFTWARE"):
+// it finishes the old frame, which is dropped, instead of being scanned as
+// the start of new frames (an empty one, failing the next request at once).
+TEST_F(RawPeer, TailOfATimedOutAnswerFinishesItsFrame) {
+  std::thread server([&] {
+    const std::string cut = answerTo(readRequest(), R"("SOFTWARE")");
+    sendAll(peer, cut.substr(0, 12));  // the header and the start of the payload
+    const std::string second = readRequest();
+    if (second.empty()) return;
+    sendAll(peer, cut.substr(12));
+    std::this_thread::sleep_for(milliseconds(10));
+    sendAll(peer, answerTo(second, "2"));
+  });
+  connector.setRequestTimeout(100);
+  EXPECT_EQ(sendCode(request(kVersion)), -6);
+  connector.setRequestTimeout(5000);
+  const std::string id = quor::morv_sdk::generateRequestId();
+  std::string got;
+  try {
+    got = connector.Send(request(kNames, id));
+  } catch (const MorvException& e) {
+    got = e.what();
+  }
+  server.join();
+  EXPECT_EQ(got, R"({"id":")" + id + R"(","jsonrpc":"2.0","result":2})");
+  EXPECT_EQ(connector.watchedTimedOutIds(), 0u);  // the late answer was recognised
+}
+
+// A peer that streams without pause (a client pointed at the wrong port)
+// cannot keep a request past its time-out while what is waiting is drained.
+TEST_F(RawPeer, PeerThatNeverPausesCannotHoldARequestPastItsTimeout) {
+  // A request that times out: its id is then watched, and every frame that
+  // arrives is parsed for it, which keeps the drain slower than the stream.
+  connector.setRequestTimeout(20);
+  EXPECT_EQ(sendCode(request(kVersion)), -6);
+  EXPECT_EQ(connector.watchedTimedOutIds(), 1u);
+  const std::string frame = morv_standin::frameBytes(R"({"id":"another-request-id","result":0})");
+  std::string frames;
+  while (frames.size() < (1u << 20)) frames += frame;
+  const int buffer = 4 << 20;
+  ::setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+  std::atomic<bool> stop{false};
+  std::thread flood([&] {
+    const auto until = steady_clock::now() + std::chrono::seconds(20);
+    // Short non-blocking sends: between them the kernel moves queued data
+    // to the connector on its own, so the stream does not pause while this
+    // thread waits for its turn.
+    std::size_t at = 0;  // whole frames only, across short sends
+    while (!stop.load() && steady_clock::now() < until) {
+      pollfd p{peer, POLLOUT, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      const std::size_t size = std::min<std::size_t>(64 * 1024, frames.size() - at);
+      const ssize_t n = ::send(peer, frames.data() + at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) at = (at + static_cast<std::size_t>(n)) % frames.size();
+    }
+  });
+  for (int i = 0; i < 500 && connector.pendingInputBytes() == 0; ++i) std::this_thread::sleep_for(milliseconds(2));
+  connector.setRequestTimeout(100);
+  const auto start = steady_clock::now();
+  const int code = sendCode(request(kVersion));
+  const auto took = steady_clock::now() - start;
+  stop.store(true);
+  flood.join();
+  EXPECT_EQ(code, -6);
+  fprintf(stderr, "took %lld ms pending %zu\n", (long long)std::chrono::duration_cast<milliseconds>(took).count(), connector.pendingInputBytes()); EXPECT_LT(took, std::chrono::seconds(2));  // without its bound: up to the flood's end (20 s)
+}
+
+// An answer that never comes is watched for only so long: after 64 answered
+// requests its id is forgotten, and later answers are no longer checked
+// against it.
+TEST_F(ConnectorFixture, IdOfAnAnswerThatNeverComesIsForgotten) {
+  morv_standin::Fault silent;
+  silent.times = 1;
+  silent.no_answer = true;
+  controller.rpc().script(kVersion, silent);
+  connector.setRequestTimeout(30);
+  EXPECT_EQ(sendCode(request(kVersion)), -6);
+  EXPECT_EQ(connector.watchedTimedOutIds(), 1u);
+  connector.setRequestTimeout(5000);
+  for (int i = 0; i < 63; ++i) ASSERT_EQ(sendCode(request(kVersion)), 0);
+  EXPECT_EQ(connector.watchedTimedOutIds(), 1u);
+  EXPECT_EQ(sendCode(request(kVersion)), 0);
+  EXPECT_EQ(connector.watchedTimedOutIds(), 0u);
+}

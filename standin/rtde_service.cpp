@@ -127,6 +127,10 @@ int RtdeService::greetingRequests() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return greeting_requests_;
 }
+uint16_t RtdeService::udpClientPort() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return udp_client_port_;
+}
 int RtdeService::keepAlives() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return keep_alives_;

@@ -109,6 +109,8 @@ class RtdeService {
   std::vector<std::string> streamErrors() const;
   /// UDP: greeting requests answered.
   int greetingRequests() const;
+  /// UDP: the port of the client that asked last for the greeting (0: none yet).
+  uint16_t udpClientPort() const;
   uint64_t packagesStreamed(int channel) const;
   /// Waits until `done` holds (checked after every change) or the timeout.
   bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
@@ -167,6 +169,7 @@ class RtdeService {
   bool streaming_ = true;
   UdpShape udp_shape_ = UdpShape::Whole;
   int greeting_requests_ = 0;
+  uint16_t udp_client_port_ = 0;
   bool stalled_ = false;
   bool client_connected_ = false;
   int clients_accepted_ = 0;

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "full_listener.h"
 #include "rtde_fixture.h"
 
 using namespace rtde_test;
@@ -28,6 +29,14 @@ TEST_F(RtdeUds, ConnectRecordsAndFailuresNameTheControllersPath) {
   }
   EXPECT_EQ(client->connect("", 0), 1);
   EXPECT_EQ(log.count("RTDE client already connected"), 1);
+}
+
+TEST_F(RtdeUds, AFullBacklogIsWaitedOutUntilTheConnectDeadline) {
+  limits([](RtdeLimits& l) { l.connect_timeout = Ms(100); });
+  FullListener full(directory + "/full.socket");
+  RtdeClientAccess::setSocketPath(*client, full.path());
+  EXPECT_EQ(client->connect("", 0), -1);
+  EXPECT_EQ(log.first("Connect to "), "Connect to /run/quor/rtde.socket FAILED: Connection timed out");
 }
 
 TEST_F(RtdeUds, TextsWhileNotConnected) {

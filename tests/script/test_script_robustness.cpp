@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "full_listener.h"
 #include "script_fixture.h"
 
 namespace script_test {
@@ -331,6 +332,19 @@ TEST_P(Robustness, SettersSendsAndProbesFromManyThreadsAtOnce) {
   auto scripts = service->scripts();
   EXPECT_EQ(scripts.size(), 100u);
   for (const auto& s : scripts) EXPECT_TRUE(s.rfind("t0 = ", 0) == 0 || s.rfind("t1 = ", 0) == 0) << s;
+}
+
+TEST(ScriptClientUds, AFullBacklogIsWaitedOutUntilTheConnectDeadline) {
+  FullListener full(freshSocketPath());
+  quor::script::ScriptTransportOptions options;
+  options.connectDeadline = 100ms;
+  Recorder recorder;  // outlives the client, which logs as it ends
+  auto client = quor::morv_sdk::ScriptClientAccess::make(1, options, full.path());
+  recorder.attach(*client);
+  EXPECT_EQ(client->connect("", 0), -1);
+  EXPECT_TRUE(recorder.hasLog("Connect to " + full.path() + " FAILED: Connection timed out", quor::LogError));
+  full.acceptOne();
+  EXPECT_EQ(client->connect("", 0), 0);
 }
 
 TEST(ScriptClientUds, TheFixedPathIsUsedWhateverHostAndPort) {

@@ -108,7 +108,7 @@ void LinkCore::install(const std::shared_ptr<Link>& link) {
 bool LinkCore::probe() {
   const auto current = link();
   if (!current) return false;
-  if (peekLinkUp(current->fd.get())) return true;
+  if (!peekLink(current->fd.get())) return true;
   if (lose(current)) reportClosed();
   return false;
 }

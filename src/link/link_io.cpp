@@ -101,14 +101,15 @@ std::error_code sendWithin(int fd, const char* data, std::size_t size, Clock::ti
   }
 }
 
-bool peekLinkUp(int fd) {
+std::error_code peekLink(int fd) {
   char byte;
   for (;;) {
     const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0) return true;
-    if (n == 0) return false;
+    if (n > 0) return {};
+    if (n == 0) return asio::error::make_error_code(asio::error::eof);
     if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
+    return lastError();
   }
 }
 

@@ -58,8 +58,9 @@ std::error_code sendWithin(int fd, const char* data, std::size_t size, Clock::ti
                            std::size_t& sent, const sockaddr* to = nullptr, socklen_t toSize = 0);
 
 /// The probe: looks for the link's end without waiting and without taking
-/// data. False once the peer has closed the link or the socket failed.
-bool peekLinkUp(int fd);
+/// data. Empty while the link is up (data waiting or none); else why it is
+/// not: eof once the peer has closed it, or the socket's error.
+std::error_code peekLink(int fd);
 
 }  // namespace link
 }  // namespace quor

@@ -111,21 +111,29 @@ TEST_F(CApiLoggedIn, ACallbackMayDestroyItsOwnContext) {
 }
 
 TEST_F(CApiLoggedIn, DestroyingAContextThatAnotherThreadUsesIsSafe) {
-  std::atomic<bool> started{false};
-  std::atomic<int> unexpected{0};
-  std::thread caller([&] {
-    bool status = false;
-    for (;;) {
-      const int result = rs_get_login_status(handle, &status);
-      started = true;
-      if (result == 1002) return;
-      if (result != 0) ++unexpected;
+  // A few rounds: each destruction lands in the middle of a call on another thread.
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      handle = create();
+      ASSERT_EQ(rs_login(handle, "127.0.0.1", standin.basePort()), 0);
     }
-  });
-  ASSERT_TRUE(eventually([&] { return started.load(); }));
-  EXPECT_EQ(rs_destory_context(handle), 0);
-  caller.join();
-  EXPECT_EQ(unexpected, 0);
+    std::atomic<int> calls{0};
+    std::atomic<int> unexpected{0};
+    std::thread caller([&, handle = handle] {
+      rs::JointStatus joints[6]{};
+      for (;;) {
+        const int result = rs_get_joint_status(handle, joints);  // eight requests: a wide window
+        ++calls;
+        if (result == 1002) return;
+        if (result != 0) ++unexpected;
+      }
+    });
+    ASSERT_TRUE(eventually([&] { return calls >= 3; }));
+    EXPECT_EQ(rs_destory_context(handle), 0);
+    caller.join();
+    EXPECT_EQ(unexpected, 0);
+  }
 }
 
 }  // namespace

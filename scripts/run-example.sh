@@ -5,7 +5,7 @@
 #   scripts/run-example.sh             against the stand-in controller, started here
 #   scripts/run-example.sh HOST PORT   against the controller at that address
 # It builds the Python module and, without HOST PORT, the stand-in program
-# (build/release/standin/morv_standin), side by side; nothing else.
+# (build/example/standin/morv_standin), side by side; nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PY=${PYTHON:-python3}
@@ -16,7 +16,7 @@ standin_build=""
 standin_log=$(mktemp)
 trap 'rm -f "$standin_log"' EXIT
 if [ "$#" -lt 2 ]; then
-  bash scripts/build.sh release morv_standin >"$standin_log" 2>&1 &
+  bash scripts/build.sh example morv_standin >"$standin_log" 2>&1 &
   standin_build=$!
 fi
 "$PY" -m pip install --quiet --disable-pip-version-check --no-build-isolation .
@@ -32,7 +32,7 @@ fi
 
 # The stand-in prints "PORT <n>" and serves until SIGTERM (or until its
 # standard input, kept open by the coprocess pipe, closes).
-coproc STANDIN { exec build/release/standin/morv_standin --port 0; }
+coproc STANDIN { exec build/example/standin/morv_standin --port 0; }
 standin_pid=$STANDIN_PID
 stop_standin() {
   kill -TERM "$standin_pid" 2>/dev/null || true

@@ -1,11 +1,18 @@
 // Real-time channel benchmarks: the per-package cost of decode and dispatch
 // beside the bare decode-and-pop by the JSON library, allocations per
 // package, and, against the stand-in on loopback over TCP, the Unix-domain
-// socket and UDP side by side: the receive rate with loss, arrival-to-callback
-// latency, polling-thread CPU per package, idle CPU in each state and publish
-// latency.
+// socket and UDP side by side: the receive rate with loss (packages the
+// stand-in skipped, lost in transit, sequence gaps), the latency from the
+// stand-in's socket write to the callback, polling-thread CPU per package,
+// idle CPU in each state and publish latency beside a raw write of the same
+// frame.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <set>
@@ -26,6 +35,7 @@
 
 #include "morv/rtde/rtde_client.h"
 #include "rtde/package_dispatcher.h"
+#include "rpc/sof_frame.h"
 #include "rtde/rtde_client_access.h"
 #include "rtde_service.h"
 
@@ -251,6 +261,7 @@ void BM_ReceiveStream(benchmark::State& state) {
   const double streamed = static_cast<double>(s.service.packagesStreamed(0));
   state.counters["streamed"] = streamed;
   state.counters["received"] = static_cast<double>(received.load());
+  state.counters["skipped"] = static_cast<double>(s.service.packagesSkipped(0));
   state.counters["lost"] = streamed - static_cast<double>(received.load());
   state.counters["seq_gaps"] = static_cast<double>(gaps);
   state.counters["pkg/s"] = static_cast<double>(received.load());
@@ -297,25 +308,112 @@ void BM_IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCpu)->DenseRange(0, 2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The baseline of a publish: a peer that reads and drops what comes, and a
+// socket that writes one ready frame to it, with nothing of the library between.
+class RawSink {
+ public:
+  explicit RawSink(int transport) : transport_(transport) {
+    const int type = transport == 2 ? SOCK_DGRAM : SOCK_STREAM;
+    if (transport == 1) {
+      char dir[] = "/tmp/rtde-bench-raw-XXXXXX";
+      if (!::mkdtemp(dir)) std::abort();
+      directory_ = dir;
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s/sink.socket", dir);
+      std::memcpy(&address_, &address, sizeof address);
+      size_ = sizeof address;
+    } else {
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      std::memcpy(&address_, &address, sizeof address);
+      size_ = sizeof address;
+    }
+    listen_ = ::socket(address_.ss_family, type, 0);
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address_), size_) != 0) std::abort();
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address_), &size_);
+    if (type == SOCK_STREAM && ::listen(listen_, 1) != 0) std::abort();
+    writer_ = ::socket(address_.ss_family, type, 0);
+    // UDP as the client sends: to the address with every datagram.
+    if (type == SOCK_STREAM && ::connect(writer_, reinterpret_cast<sockaddr*>(&address_), size_) != 0) std::abort();
+    if (transport == 0) {
+      const int one = 1;
+      ::setsockopt(writer_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    reader_ = type == SOCK_STREAM ? ::accept(listen_, nullptr, nullptr) : listen_;
+    drain_ = std::thread([this] {
+      char buffer[65536];
+      while (::recv(reader_, buffer, sizeof buffer, 0) > 0) {
+      }
+    });
+  }
+  ~RawSink() {
+    ::shutdown(writer_, SHUT_RDWR);
+    ::shutdown(reader_, SHUT_RDWR);
+    drain_.join();
+    ::close(writer_);
+    if (reader_ != listen_) ::close(reader_);
+    ::close(listen_);
+    if (!directory_.empty()) {
+      ::unlink((directory_ + "/sink.socket").c_str());
+      ::rmdir(directory_.c_str());
+    }
+  }
+  bool write(const std::vector<char>& frame) {
+    const bool datagram = transport_ == 2;
+    return ::sendto(writer_, frame.data(), frame.size(), MSG_NOSIGNAL,
+                    datagram ? reinterpret_cast<const sockaddr*>(&address_) : nullptr, datagram ? size_ : 0) ==
+           static_cast<ssize_t>(frame.size());
+  }
+
+ private:
+  int transport_;
+  std::string directory_;
+  sockaddr_storage address_{};
+  socklen_t size_ = 0;
+  int listen_ = -1, writer_ = -1, reader_ = -1;
+  std::thread drain_;
+};
+
+// publish() beside a raw write of the same frame, per transport. Each
+// publish builds, encodes, logs and writes one package on this thread.
 void BM_Publish(benchmark::State& state) {
   const int transport = static_cast<int>(state.range(0));
-  Session s(transport);
-  if (s.client->setTopic(true, {"input_double_register_0"}, 0.0, 0) != 0) state.SkipWithError("setTopic failed");
+  const bool raw = state.range(1) == 1;
+  std::unique_ptr<Session> s;
+  std::unique_ptr<RawSink> sink;
+  if (raw) {
+    sink = std::make_unique<RawSink>(transport);
+  } else {
+    s = std::make_unique<Session>(transport);
+    if (s->client->setTopic(true, {"input_double_register_0"}, 0.0, 0) != 0) state.SkipWithError("setTopic failed");
+  }
+  std::vector<char> frame;
+  const auto payload = json::to_cbor(json::array({0, 1.5}));
+  quor::morv_sdk::packSofFrame(0, reinterpret_cast<const char*>(payload.data()), payload.size(), frame);
   std::vector<double> latency_us;
   latency_us.reserve(1 << 20);
   int failures = 0;
   double value = 0;
+  const uint64_t allocations = t_allocations;
   for (auto _ : state) {
     const auto start = Clock::now();
-    if (s.client->publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) != 0) ++failures;
+    const bool ok = raw ? sink->write(frame) : s->client->publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) == 0;
     latency_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (!ok) ++failures;
   }
+  state.counters["allocs/op"] = static_cast<double>(t_allocations - allocations) / static_cast<double>(state.iterations());
   state.counters["failures"] = failures;
   state.counters["p50_us"] = percentile(latency_us, 0.50);
   state.counters["p99_us"] = percentile(latency_us, 0.99);
-  state.SetLabel(kTransportNames[transport]);
+  state.SetLabel(std::string(kTransportNames[transport]) + (raw ? " raw write" : " publish"));
 }
-BENCHMARK(BM_Publish)->DenseRange(0, 2)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Publish)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Iterations(20000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

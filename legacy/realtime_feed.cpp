@@ -87,6 +87,17 @@ void reportShortPackage(ServiceInterfaceImpl& impl) {
 
 bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept { return t_delivering == &impl; }
 
+bool deliveringOnThisThread() noexcept { return t_delivering != nullptr; }
+
+void silenceFeed(ServiceInterfaceImpl& impl) noexcept {
+  std::lock_guard<std::mutex> lock(impl.feedMutex);
+  impl.jointStatusCallback = [](const rs::JointStatus*, int, void*) {};
+  impl.roadPointCallback = [](const rs::wayPoint_S*, void*) {};
+  impl.endSpeedCallback = [](double, void*) {};
+  impl.eventCallback = [](const rs::RobotEventInfo*, void*) {};
+  impl.movepStepCallback = [](int, void*) {};
+}
+
 void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser) {
   // In the topic's order.
   enum { kQ, kCurrent, kTargetQ, kTargetQd, kTemperature, kPose, kQd, kVoltage, kTargetCurrent, kLists };

@@ -27,6 +27,13 @@ morv_robot_namespace::LOG_LEVEL legacyLogLevel(int level) noexcept;
 /// Whether this thread is delivering a package of `impl` right now (it is
 /// then the RTDE polling thread that destroying `impl` would join).
 bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept;
+/// Whether this thread is delivering a package of any object.
+bool deliveringOnThisThread() noexcept;
+
+/// Replaces the five feed callbacks by ones that do nothing, without waiting
+/// for a delivery in progress (which may be the caller's own, or one that
+/// waits for the caller).
+void silenceFeed(ServiceInterfaceImpl& impl) noexcept;
 
 /// Legacy event type of a controller message code.
 int legacyEventType(int code) noexcept;

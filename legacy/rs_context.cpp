@@ -28,17 +28,16 @@ void writeError(const std::exception& e) noexcept {
 RsContexts& rsContexts() { return g_contexts; }
 
 bool RsContext::onOwnThread() const noexcept {
-  return deliveringOnThisThread(ServiceInterfaceAccess::impl(const_cast<ServiceInterface&>(service)));
+  // Any delivery thread, not only this context's: another context's thread
+  // may be the one this context's destruction would wait for.
+  return deliveringOnThisThread();
 }
 
 void RsContext::silence() noexcept {
+  auto& impl = ServiceInterfaceAccess::impl(service);
+  silenceFeed(impl);
   try {
-    service.robotServiceRegisterRealTimeJointStatusCallback([](const rs::JointStatus*, int, void*) {}, nullptr);
-    service.robotServiceRegisterRealTimeRoadPointCallback([](const rs::wayPoint_S*, void*) {}, nullptr);
-    service.robotServiceRegisterRealTimeEndSpeedCallback([](double, void*) {}, nullptr);
-    service.robotServiceRegisterRobotEventInfoCallback([](const rs::RobotEventInfo*, void*) {}, nullptr);
-    service.robotServiceRegisterMovepStepNumNotifyCallback([](int, void*) {}, nullptr);
-    service.robotServiceRegisterLogPrintCallback([](rs::LOG_LEVEL, const char*, void*) {}, nullptr);
+    impl.rpcClient->setLogHandler([](int, const char*, int, const std::string&) {});
   } catch (...) {
     // Best effort: the context is on its way out.
   }

@@ -43,8 +43,9 @@ class RsContext {
     change(frame_);
   }
 
-  /// True on the context's real-time thread while it delivers a callback:
-  /// destroying the context there would join that thread from itself.
+  /// True on a real-time thread while it delivers a callback, of this context
+  /// or of another: destroying the context there could join that thread from
+  /// itself, or wait for a thread that waits for this one.
   bool onOwnThread() const noexcept;
   /// Replaces every user callback by one that does nothing (a context parked
   /// for destruction calls no user code any more).

@@ -9,13 +9,14 @@
 //
 // A context must not be destroyed on one of its own threads (its destructor
 // would join that thread from itself, and the code that called back into us
-// would run on freed memory). When the last reference goes on such a thread,
-// the context is silenced and parked; the next table operation on another
-// thread, or clear(), frees it.
+// would run on freed memory), nor on another context's callback thread (two
+// callbacks destroying each other's contexts would join each other). When
+// the last reference goes on such a thread, the context is silenced and
+// parked; the next table operation on another thread, or clear(), frees it.
 //
 // `Context` provides `bool onOwnThread() const noexcept` (the calling thread
-// is one that the context's destruction would join) and `void silence()
-// noexcept` (no user callback from now on, as far as it can promise).
+// is one that must not wait for the context's destruction) and `void
+// silence() noexcept` (no user callback from now on, without waiting).
 #pragma once
 
 #include <cstddef>

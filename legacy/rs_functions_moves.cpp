@@ -69,6 +69,18 @@ int rs_move_track(int handle, int track, bool block) {
   });
 }
 
+int rs_move_line_to(int handle, const rs::Pos* position, const rs::ToolInEndDesc* tool, bool block) {
+  return rsCall(handle, {position, tool}, [&](RsContext& c) {
+    return c.service.robotMoveLineToTargetPosition(c.frame().userCoord, *position, *tool, block);
+  });
+}
+
+int rs_move_joint_to(int handle, const rs::Pos* position, const rs::ToolInEndDesc* tool, bool block) {
+  return rsCall(handle, {position, tool}, [&](RsContext& c) {
+    return c.service.robotMoveJointToTargetPosition(c.frame().userCoord, *position, *tool, block);
+  });
+}
+
 int rs_teach_move_start(int handle, int mode, bool direction) {
   return rsCall(handle, [&](RsContext& c) {
     return c.service.robotServiceTeachStart(static_cast<rs::teach_mode>(mode), direction);

@@ -160,3 +160,11 @@ int rs_set_teach_coord(int handle, const rs::CoordCalibrateByJointAngleAndTool* 
     return kRsOk;
   });
 }
+
+int rs_set_robot_joint_motion_range(int handle, const rs::RsJointRange* range) {
+  return rsCall(handle, {range}, [&](RsContext& c) {
+    rs::JointRangeOfMotion limits{};
+    for (int i = 0; i < 6; ++i) limits.rangeValues[i] = range->rangeValues[i];
+    return c.service.robotServiceSetJointRangeOfMotion(limits);
+  });
+}

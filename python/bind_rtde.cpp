@@ -1,8 +1,9 @@
 // The real-time client and the two objects it lends to Python callables.
 //
-// Every RtdeClient call releases the interpreter lock: most of them wait for
-// the polling thread or its locks, and that thread needs the lock to run a
-// Python subscriber or log handler. The destructor releases it as well.
+// Every RtdeClient call releases the interpreter lock: most of them wait on
+// the network, a lock or the polling thread, and that thread needs the lock
+// to run a Python subscriber or log handler. The destructor releases it as
+// well; dropped on the polling thread itself it returns at once.
 //
 // A subscriber runs on the polling thread; one that raises is reported
 // through sys.unraisablehook and reception goes on. subscribe(ch, None) is
@@ -10,6 +11,8 @@
 // InputParser and OutputBuilder handed to a callable are the library's own
 // objects, lent for that call; using them afterwards raises ReferenceError.
 #include <pybind11/stl.h>
+
+#include <stdexcept>
 
 #include "callbacks.h"
 #include "morv/rtde/rtde_client.h"
@@ -63,7 +66,8 @@ int publish(RtdeClient& client, int channel, const Callable<PublishTag>& fn) {
   if (!fn.empty()) {
     // Runs on this thread inside publish, which released the lock.
     builder = [&fn](OutputBuilder& out) {
-      py::gil_scoped_acquire gil;
+      PythonCall call;
+      if (!call) throw std::runtime_error("the interpreter is exiting");  // nothing is sent
       callLent(fn.fn, out);
     };
   }

@@ -60,7 +60,8 @@ int send(ScriptClient& client, const std::string& name, const Callable<BodyTag>&
   if (!fn.empty()) {
     // Runs on this thread inside send, which released the lock.
     body = [&fn](ScriptWriter& writer) {
-      py::gil_scoped_acquire gil;
+      PythonCall call;
+      if (!call) throw std::runtime_error("the interpreter is exiting");  // nothing is sent
       Lease lease(&writer);
       py::object result = fn.fn(py::cast(&writer, py::return_value_policy::reference));
       return result.cast<int>();

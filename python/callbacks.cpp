@@ -12,8 +12,13 @@ namespace {
 
 // Set by the exit hook; from then on no library thread enters Python.
 std::atomic<bool> g_closing{false};
-// Library-side calls into Python under way (counted before the flag is read).
+// The thread that runs the exit hook and then finalises: never parked.
+std::atomic<std::thread::id> g_exit_thread{};
+// Calls into Python under way and threads taking the lock back after a bound
+// call (each counted before the flag is read).
 std::atomic<int> g_in_flight{0};
+// This thread's PythonCalls under way.
+thread_local int t_calls = 0;
 
 // References dropped on threads that did not hold the interpreter lock.
 std::mutex g_dropped_mutex;
@@ -32,6 +37,32 @@ thread_local std::vector<const void*> t_lent;
 
 constexpr auto kExitWait = std::chrono::seconds(5);
 
+bool finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+  return Py_IsFinalizing() != 0;
+#else
+  return _Py_IsFinalizing() != 0;
+#endif
+}
+
+// A library thread keeps the thread state of its first call into Python
+// until it ends; without it every call would get a fresh one.
+struct ThreadStateKeeper {
+  bool held = false;
+  ~ThreadStateKeeper() {
+    // During and after finalisation the interpreter disposes of it.
+    if (!held || g_closing.load() || !Py_IsInitialized() || finalizing()) return;
+    py::gil_scoped_acquire gil;
+    gil.dec_ref();  // the count taken by the first call: the state goes with `gil`
+  }
+};
+thread_local ThreadStateKeeper t_state;
+
+// Blocks this thread until the process ends.
+[[noreturn]] void park() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}
+
 // Drops queued references; the caller holds the interpreter lock.
 void dropQueued() {
   std::vector<PyObject*> queued;
@@ -44,6 +75,7 @@ void dropQueued() {
 }
 
 void onInterpreterExit() {
+  g_exit_thread.store(std::this_thread::get_id());
   g_closing.store(true);
   std::vector<ExitEntry> entries;
   {
@@ -69,19 +101,35 @@ void onInterpreterExit() {
 ReleaseGil::ReleaseGil() : state_(PyEval_SaveThread()) {}
 
 ReleaseGil::~ReleaseGil() {
+  // Counted before the flag is read, so that the exit hook, which waits for
+  // the threads it counts with the lock released, sees this one through.
+  // Inside a library callback the hook waits for this thread anyway.
+  g_in_flight.fetch_add(1);
+  if (g_closing.load() && t_calls == 0 && g_exit_thread.load() != std::this_thread::get_id()) {
+    g_in_flight.fetch_sub(1);
+    park();
+  }
   PyEval_RestoreThread(state_);
+  g_in_flight.fetch_sub(1);
   dropQueued();
 }
 
 PythonCall::PythonCall() {
   g_in_flight.fetch_add(1);
+  ++t_calls;
   if (g_closing.load()) return;
+  const bool first = !t_state.held && PyGILState_GetThisThreadState() == nullptr;
   gil_.emplace();
+  if (first) {
+    gil_->inc_ref();
+    t_state.held = true;
+  }
   dropQueued();
 }
 
 PythonCall::~PythonCall() {
   gil_.reset();
+  --t_calls;
   g_in_flight.fetch_sub(1);
 }
 

@@ -9,7 +9,13 @@
 //   lock while a library lock may be held).
 // - A library thread takes the lock only for the call itself, and not at all
 //   once the interpreter is shutting down: the exit hook stops the clients
-//   still alive, then waits for calls in flight to end.
+//   still alive, then waits for calls in flight to end. It keeps one thread
+//   state for its whole life, so a callable's threading.local survives
+//   from one call to the next.
+// - A thread that comes back from a bound call after the exit hook has run
+//   never takes the lock again: taking it while the interpreter finalises
+//   ends the thread by unwinding through frames that may not be unwound.
+//   It is parked instead until the process ends.
 // - An object lent to a callable (InputParser, OutputBuilder, ScriptWriter)
 //   answers only on the thread it was lent to and only during that call.
 #pragma once
@@ -28,6 +34,7 @@ namespace pymorv {
 
 /// Releases the interpreter lock for a bound call that may wait on a library
 /// thread; on return it also drops the Python references queued meanwhile.
+/// After the exit hook, a thread outside any library callback is parked here.
 class ReleaseGil {
  public:
   ReleaseGil();
@@ -39,7 +46,8 @@ class ReleaseGil {
   PyThreadState* state_;
 };
 
-/// Holds the interpreter lock for one call into Python from any thread.
+/// Holds the interpreter lock for one call into Python from any thread (a
+/// library thread's callback, or a callable run inside a bound call).
 /// False once the interpreter is shutting down: the call must be skipped.
 class PythonCall {
  public:

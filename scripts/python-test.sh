@@ -14,12 +14,8 @@ export PIP_ROOT_USER_ACTION=ignore
 jobs=${JOBS:-$(nproc)}
 
 # The stand-in controller program the tests start, from the release tree.
-if [ -f standin/main.cpp ] && [ -z "${MORV_STANDIN:-}" ]; then
-  if [ ! -f build/release/CMakeCache.txt ]; then
-    bash scripts/build.sh release
-  else
-    cmake --build build/release --target morv_standin -j "$jobs" >/dev/null
-  fi
+if [ -z "${MORV_STANDIN:-}" ]; then
+  bash scripts/build.sh release morv_standin >/dev/null
 fi
 
 if [ "${PYTHON_SANITIZE:-0}" = 1 ]; then
@@ -36,4 +32,5 @@ if [ "${PYTHON_SANITIZE:-0}" = 1 ]; then
 else
   "$PY" -m pip install --quiet --disable-pip-version-check --no-build-isolation .
 fi
-exec "$PY" -m pytest -q -p no:cacheprovider tests/python "$@"
+# -rs lists every skipped test with its reason.
+exec "$PY" -m pytest -q -rs -p no:cacheprovider tests/python "$@"

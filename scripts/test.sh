@@ -13,11 +13,15 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 echo "== release build and tests"
 bash scripts/build.sh release
+rm -rf build/release/test-results
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+python3 scripts/list-skipped.py build/release
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan
+rm -rf build/asan/test-results
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+python3 scripts/list-skipped.py build/asan
 
 # Suites with threads of their own also run under ThreadSanitizer.
 threaded=$(cat tests/threaded_suites.txt 2>/dev/null | tr '\n' '|' | sed 's/|$//')
@@ -26,7 +30,9 @@ if [ -n "$threaded" ]; then
   suites=$(grep -v '^ *$' tests/threaded_suites.txt | sed 's/^/test_/')
   # shellcheck disable=SC2086
   bash scripts/build.sh tsan $suites
+  rm -rf build/tsan/test-results
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "^($threaded)\$"
+  python3 scripts/list-skipped.py build/tsan
 fi
 
 echo "== fuzz targets (short run)"

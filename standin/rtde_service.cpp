@@ -15,7 +15,7 @@ using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-constexpr std::size_t kMaxOutBuffer = 4u << 20;
+constexpr uint64_t kMaxBurst = 64;  // packages of one channel written in one turn
 
 bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -124,6 +124,10 @@ int RtdeService::greetingRequests() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return greeting_requests_;
 }
+uint16_t RtdeService::udpClientPort() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return udp_client_port_;
+}
 int RtdeService::keepAlives() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return keep_alives_;
@@ -136,6 +140,11 @@ uint64_t RtdeService::packagesStreamed(int channel) const {
   std::lock_guard<std::mutex> guard(mutex_);
   const auto it = streamed_.find(channel);
   return it == streamed_.end() ? 0 : it->second;
+}
+uint64_t RtdeService::packagesSkipped(int channel) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const auto it = skipped_.find(channel);
+  return it == skipped_.end() ? 0 : it->second;
 }
 
 bool RtdeService::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const {
@@ -283,24 +292,35 @@ void RtdeService::streamDue(Clock::time_point now) {
       if (frequency > 0 && next_due_.count(topic.first.second)) due_topics.emplace_back(topic.first.second, topic.second);
     }
   }
+  // A package is made only when the socket takes it at once, so its
+  // send_timestamp is the time it is written; a client that does not keep up
+  // loses packages instead of getting stale ones late. Every package due
+  // takes its sequence number, sent or not, so losses show as gaps.
+  const bool backlog = transport_ == Transport::Udp ? !datagrams_.empty() : !out_.empty();
   for (const auto& topic : due_topics) {
     const int channel = topic.first;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / topic.second.value("frequency", 1.0)));
+    const auto period = std::max<Clock::duration>(
+        std::chrono::microseconds(1), std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                          1.0 / topic.second.value("frequency", 1.0))));
     auto& due = next_due_[channel];
-    for (int burst = 0; due <= now && burst < 64; ++burst) {
-      due += period;
-      if (out_.size() > kMaxOutBuffer || datagrams_.size() > 4096) continue;  // the client does not read: skipped
+    if (due > now) continue;
+    const auto count = static_cast<uint64_t>((now - due) / period) + 1;
+    due += period * static_cast<Clock::duration::rep>(count);
+    // Behind by more than a burst: the newest go out, the older are skipped.
+    const uint64_t sent = backlog ? 0 : std::min<uint64_t>(count, kMaxBurst);
+    uint64_t& tick = ticks_[channel];
+    tick += count - sent;
+    for (uint64_t i = 0; i < sent; ++i) {
       json package = json::array({channel});
       for (const auto& item : topic.second.value("segments", json::array())) {
-        package.push_back(generate(item.get<std::string>(), ticks_[channel]));
+        package.push_back(generate(item.get<std::string>(), tick));
       }
-      ++ticks_[channel];
+      ++tick;
       queueFrame(frame(encodeCbor(package)));
-      std::lock_guard<std::mutex> guard(mutex_);
-      ++streamed_[channel];
     }
-    if (due < now) due = now;  // too far behind: do not burst without end
+    std::lock_guard<std::mutex> guard(mutex_);
+    streamed_[channel] += sent;
+    skipped_[channel] += count - sent;
   }
 }
 

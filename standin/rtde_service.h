@@ -2,7 +2,10 @@
 // Unix-domain socket at a path of the caller's choosing, or UDP on loopback.
 // Self-contained: its own socket and thread. It greets each client, keeps a
 // registration table from channel-100 frames, streams every output topic at
-// its frequency, records input packages and keep-alives, checks that only
+// its frequency (a package due while the client has not taken the last ones
+// is skipped and counted; every package due takes a "sequence" number, and
+// "send_timestamp" is the time of the socket write), records input packages
+// and keep-alives, checks that only
 // whole frames and "__ping__\0" arrive (over UDP: exactly one frame per
 // datagram), and injects faults on request.
 //
@@ -112,7 +115,13 @@ class RtdeService {
   std::vector<std::string> streamErrors() const;
   /// UDP: greeting requests answered.
   int greetingRequests() const;
+  /// UDP: the port of the client that asked last for the greeting (0: none yet).
+  uint16_t udpClientPort() const;
+  /// Packages of an output channel written to the client, and those due but
+  /// skipped (the client did not take what was written before, or the
+  /// service fell more than a burst behind). Both take sequence numbers.
   uint64_t packagesStreamed(int channel) const;
+  uint64_t packagesSkipped(int channel) const;
   /// Waits until `done` holds (checked after every change) or the timeout.
   bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
 
@@ -170,6 +179,7 @@ class RtdeService {
   bool streaming_ = true;
   UdpShape udp_shape_ = UdpShape::Whole;
   int greeting_requests_ = 0;
+  uint16_t udp_client_port_ = 0;
   bool stalled_ = false;
   bool client_connected_ = false;
   int clients_accepted_ = 0;
@@ -180,6 +190,7 @@ class RtdeService {
   int keep_alives_ = 0;
   std::vector<std::string> errors_;
   std::map<int, uint64_t> streamed_;
+  std::map<int, uint64_t> skipped_;
 
   // Service thread only.
   FrameReader reader_;

@@ -141,6 +141,7 @@ void RtdeService::handleDatagram(const char* data, std::size_t size, const socka
       client_connected_ = true;
       ++clients_accepted_;
       ++greeting_requests_;
+      udp_client_port_ = ntohs(from.sin_port);
       topics_.clear();
     }
     changed();

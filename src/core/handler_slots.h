@@ -21,6 +21,17 @@ class HandlerSlots {
     std::lock_guard<std::mutex> guard(mutex_);
     log_ = handler;
   }
+  /// From now on records go nowhere and no event is reported (an ended client).
+  void silence() {
+    LogHandler oldLog = [](int, const char*, int, const std::string&) {};
+    morv_sdk::EventHandler oldEvent;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      log_.swap(oldLog);
+      event_.swap(oldEvent);
+    }
+    // The user's handlers (and what they hold) go here, outside the lock.
+  }
   morv_sdk::EventHandler event() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return event_;

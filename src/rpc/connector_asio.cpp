@@ -2,7 +2,6 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -15,6 +14,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "link/link_io.h"
 #include "morv/core/error.h"
 
 namespace quor {
@@ -41,17 +41,6 @@ std::string errnoMessage(int error) { return asio::error_code(error, asio::syste
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-// Waits until `fd` is ready for `events` or the deadline passes.
-bool waitReady(int fd, short events, Clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fd, events, 0};
-    const int n = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
-    if (n > 0) return true;
-    if (n < 0 && errno != EINTR) return true;  // let the next call report the error
-  }
-}
 }  // namespace
 
 // Holds the connector lock for one operation. The outermost scope of a thread
@@ -240,27 +229,12 @@ int openSocket(int64_t timeout_ms) {
   return fd;
 }
 
-// The liveness check of an idle link: peeks at one byte without taking it.
-// Empty while the link is up (data waiting or none); else why it is not.
-asio::error_code peekLiveness(int fd) {
-  char byte;
-  const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (n > 0 || (n < 0 && (wouldBlock(errno) || errno == EINTR))) return {};
-  if (n == 0) return asio::error::eof;
-  return asio::error_code(errno, asio::system_category());
-}
-
 // Connects within the timeout; the error is empty on success.
 asio::error_code connectWithin(int fd, const asio::ip::address& address, int port, int64_t timeout_ms) {
   if (port < 0 || port > 65535) return asio::error::invalid_argument;
   const asio::ip::tcp::endpoint endpoint(address, static_cast<uint16_t>(port));
-  if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) return {};
-  if (errno != EINPROGRESS && errno != EINTR) return asio::error_code(errno, asio::system_category());
-  if (!waitReady(fd, POLLOUT, Clock::now() + std::chrono::milliseconds(timeout_ms))) return asio::error::timed_out;
-  int error = 0;
-  socklen_t len = sizeof error;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
-  return error ? asio::error_code(error, asio::system_category()) : asio::error_code();
+  return link::connectWithin(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size()),
+                             Clock::now() + std::chrono::milliseconds(timeout_ms));
 }
 }  // namespace
 
@@ -312,7 +286,7 @@ bool ConnectorAsio::probeLocked() {
     markLinkDown();
     return false;
   }
-  const asio::error_code lost = peekLiveness(fd_);
+  const asio::error_code lost = link::peekLink(fd_);
   if (!lost) return true;
   closeLink(CloseKind::FoundClosed, lost.message());
   return false;
@@ -389,23 +363,15 @@ void ConnectorAsio::drainBuffered(int fd, Clock::time_point deadline, const std:
 
 void ConnectorAsio::writeFrame(int fd, Clock::time_point deadline, const std::string& request) {
   std::size_t sent = 0;
-  while (sent < frame_.size()) {
-    const ssize_t n = ::send(fd, frame_.data() + sent, frame_.size() - sent, MSG_NOSIGNAL);
-    if (n >= 0) {
-      sent += static_cast<std::size_t>(n);
-      continue;
-    }
-    const int error = errno;
-    if (error == EINTR) continue;
-    if (wouldBlock(error)) {
-      if (waitReady(fd, POLLOUT, deadline)) continue;
-      if (sent == 0) failTimeout(request);
-      // Half a frame on the stream: nothing sent after it could be read right.
-      closeLink(CloseKind::FoundClosed, asio::error_code(asio::error::timed_out).message());
-      throw MorvException(Timeout, "RPC request timeout.");
-    }
-    failBroken(SendFailed, "RPC send failed: " + errnoMessage(error));
+  const asio::error_code error = link::sendWithin(fd, frame_.data(), frame_.size(), deadline, sent);
+  if (!error) return;
+  if (error == asio::error::timed_out) {
+    if (sent == 0) failTimeout(request);
+    // Half a frame on the stream: nothing sent after it could be read right.
+    closeLink(CloseKind::FoundClosed, error.message());
+    throw MorvException(Timeout, "RPC request timeout.");
   }
+  failBroken(SendFailed, "RPC send failed: " + error.message());
 }
 
 std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, const std::string& request) {
@@ -429,7 +395,7 @@ std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, cons
     return 0;
   };
   for (;;) {
-    if (!waitReady(fd, POLLIN, deadline)) failTimeout(request);
+    if (link::waitFor(fd, POLLIN, deadline) == asio::error::timed_out) failTimeout(request);
     const ssize_t n = ::recv(fd, receive_buffer_.data(), receive_buffer_.size(), MSG_DONTWAIT);
     if (n > 0) {
       frame_seen = false;

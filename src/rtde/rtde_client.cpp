@@ -13,108 +13,97 @@ namespace morv_sdk {
 
 // One transport per client: TCP (mode 0) or Unix-domain (1), which share the
 // stream transport, or UDP (any other mode), which lacks the connection
-// operations; the client answers those itself.
+// operations; the client answers those itself. Every call holds the
+// transport's core for its whole run (see link::Owned::pin()).
 class RtdeClient::Impl {
  public:
   explicit Impl(int m) : mode(m) {
     if (mode == 0) {
-      tcp = std::make_unique<ConnectorRtdeTcp>();
-      stream = tcp.get();
+      tcp = std::make_unique<link::Owned<ConnectorRtdeTcp>>();
     } else if (mode == 1) {
-      uds = std::make_unique<ConnectorRtdeUds>();
-      stream = uds.get();
+      uds = std::make_unique<link::Owned<ConnectorRtdeUds>>();
     } else {
-      udp = std::make_unique<ConnectorRtdeUdp>();
+      udp = std::make_unique<link::Owned<ConnectorRtdeUdp>>();
     }
   }
-  // Calls `f` with whichever transport this client has.
-  template <typename F>
-  auto with(F&& f) {
-    return stream ? f(*stream) : f(*udp);
+  std::shared_ptr<StreamTransport> stream() const {
+    if (tcp) return tcp->pin();
+    if (uds) return uds->pin();
+    return nullptr;
   }
-  std::unique_ptr<ConnectorRtdeTcp> tcp;
-  std::unique_ptr<ConnectorRtdeUds> uds;
-  std::unique_ptr<ConnectorRtdeUdp> udp;
-  StreamTransport* stream = nullptr;  // tcp or uds
+  std::shared_ptr<RtdeCore> core() const {
+    if (auto s = stream()) return s;
+    return udp->pin();
+  }
+  std::unique_ptr<link::Owned<ConnectorRtdeTcp>> tcp;
+  std::unique_ptr<link::Owned<ConnectorRtdeUds>> uds;
+  std::unique_ptr<link::Owned<ConnectorRtdeUdp>> udp;
   const int mode;
 };
 
-StreamTransport* RtdeClientAccess::stream(RtdeClient& client) { return client.impl_->stream; }
-ConnectorRtdeUdp* RtdeClientAccess::udp(RtdeClient& client) { return client.impl_->udp.get(); }
-RtdeLimits RtdeClientAccess::limits(RtdeClient& client) {
-  return client.impl_->with([](auto& t) { return t.limits(); });
+StreamTransport* RtdeClientAccess::stream(RtdeClient& client) { return client.impl_->stream().get(); }
+ConnectorRtdeUdp* RtdeClientAccess::udp(RtdeClient& client) {
+  return client.impl_->udp ? client.impl_->udp->get() : nullptr;
 }
+RtdeLimits RtdeClientAccess::limits(RtdeClient& client) { return client.impl_->core()->limits(); }
 void RtdeClientAccess::setLimits(RtdeClient& client, const RtdeLimits& limits) {
-  client.impl_->with([&](auto& t) { t.setLimits(limits); });
+  client.impl_->core()->setLimits(limits);
 }
 bool RtdeClientAccess::setSocketPath(RtdeClient& client, const std::string& path) {
   if (!client.impl_->uds) return false;
-  client.impl_->uds->setPath(path);
+  client.impl_->uds->get()->setPath(path);
   return true;
 }
 
 RtdeClient::RtdeClient(int mode) : impl_(new Impl(mode)) {}
 
 RtdeClient::~RtdeClient() {
-  impl_->with([](auto& t) { t.logout(); });
-  if (impl_->stream) impl_->stream->disconnect();
-  delete impl_;
+  impl_->core()->logout();
+  if (auto stream = impl_->stream()) stream->disconnect();
+  delete impl_;  // on the transport's own thread (a callback) this returns at once
 }
 
-void RtdeClient::setLogHandler(LogHandler handler) {
-  impl_->with([&](auto& t) { t.setLogHandler(handler); });
-}
+void RtdeClient::setLogHandler(LogHandler handler) { impl_->core()->setLogHandler(handler); }
 int RtdeClient::connect(const std::string& host, int port) {
-  if (impl_->tcp) return impl_->tcp->connect(host, port);
-  if (impl_->uds) return impl_->uds->connect();  // the controller's socket, whatever host and port
-  return impl_->udp->connect(host, port);
+  if (impl_->tcp) return impl_->tcp->pin()->connect(host, port);
+  if (impl_->uds) return impl_->uds->pin()->connect();  // the controller's socket, whatever host and port
+  return impl_->udp->pin()->connect(host, port);
 }
-bool RtdeClient::hasConnected() const { return impl_->stream ? impl_->stream->hasConnected() : false; }
+bool RtdeClient::hasConnected() const {
+  auto stream = impl_->stream();
+  return stream ? stream->hasConnected() : false;
+}
 bool RtdeClient::hasConnected1(ConnectionCallback callback) {
-  if (!impl_->stream) return false;
-  impl_->stream->setConnectionCallback(callback);
-  return impl_->stream->hasConnected();
+  auto stream = impl_->stream();
+  if (!stream) return false;
+  stream->setConnectionCallback(callback);
+  return stream->hasConnected();
 }
-int RtdeClient::login(const std::string&, const std::string&) {
-  return impl_->with([](auto& t) { return t.login(); });
+int RtdeClient::login(const std::string&, const std::string&) { return impl_->core()->login(); }
+bool RtdeClient::hasLogined() { return impl_->core()->hasLogined(); }
+int RtdeClient::logout() { return impl_->core()->logout(); }
+int RtdeClient::disconnect() {
+  auto stream = impl_->stream();
+  return stream ? stream->disconnect() : -1;
 }
-bool RtdeClient::hasLogined() {
-  return impl_->with([](auto& t) { return t.hasLogined(); });
-}
-int RtdeClient::logout() {
-  return impl_->with([](auto& t) { return t.logout(); });
-}
-int RtdeClient::disconnect() { return impl_->stream ? impl_->stream->disconnect() : -1; }
-int RtdeClient::getProtocolVersion() {
-  return impl_->with([](auto& t) { return t.protocolVersion(); });
-}
-std::map<std::string, int> RtdeClient::getInputMaps() {
-  return impl_->with([](auto& t) { return t.inputMap(); });
-}
-std::map<std::string, int> RtdeClient::getOutputMaps() {
-  return impl_->with([](auto& t) { return t.outputMap(); });
-}
+int RtdeClient::getProtocolVersion() { return impl_->core()->protocolVersion(); }
+std::map<std::string, int> RtdeClient::getInputMaps() { return impl_->core()->inputMap(); }
+std::map<std::string, int> RtdeClient::getOutputMaps() { return impl_->core()->outputMap(); }
 int RtdeClient::setTopic(bool to_server, const std::vector<std::string>& names, double frequency, int chanel) {
-  return impl_->with([&](auto& t) { return t.setTopic(to_server, names, frequency, chanel); });
+  return impl_->core()->setTopic(to_server, names, frequency, chanel);
 }
-int RtdeClient::removeTopic(bool to_server, int chanel) {
-  return impl_->with([&](auto& t) { return t.removeTopic(to_server, chanel); });
-}
+int RtdeClient::removeTopic(bool to_server, int chanel) { return impl_->core()->removeTopic(to_server, chanel); }
 std::unordered_map<int, common_interface::RtdeRecipe> RtdeClient::getRegisteredOutputRecipe() {
-  return impl_->with([](auto& t) { return t.outputRecipes(); });
+  return impl_->core()->outputRecipes();
 }
 std::unordered_map<int, common_interface::RtdeRecipe> RtdeClient::getRegisteredInputRecipe() {
-  return impl_->with([](auto& t) { return t.inputRecipes(); });
+  return impl_->core()->inputRecipes();
 }
 int RtdeClient::subscribe(int chanel, SubscribeCallback callback) {
-  return impl_->with([&](auto& t) { return t.subscribe(chanel, std::move(callback)); });
+  return impl_->core()->subscribe(chanel, std::move(callback));
 }
-int RtdeClient::publish(int chanel, PublishCallback callback) {
-  return impl_->with([&](auto& t) { return t.publish(chanel, callback); });
-}
-int RtdeClient::setEventHandler(EventHandler handler) {
-  return impl_->with([&](auto& t) { return t.setEventHandler(handler); });
-}
+int RtdeClient::publish(int chanel, PublishCallback callback) { return impl_->core()->publish(chanel, callback); }
+int RtdeClient::setEventHandler(EventHandler handler) { return impl_->core()->setEventHandler(handler); }
 
 }  // namespace morv_sdk
 }  // namespace quor

@@ -39,13 +39,23 @@ void unregisterTopic(TopicTable& topics, bool to_server, int chanel,
   (void)publish_recipe(removal);
 }
 
-std::vector<uint8_t> buildPackage(int chanel, const PublishCallback& callback, std::string& text) {
-  json package = json::array({chanel});
+std::size_t buildFrame(int chanel, const PublishCallback& callback, std::string& text, std::vector<uint8_t>& frame) {
+  constexpr std::size_t kHeader = 6;  // "SOF", width 0, two length bytes
+  json package = json::array();
+  package.get_ref<json::array_t&>().reserve(8);
+  package.push_back(chanel);
   OutputBuilder builder;
   PackageAccess::target(builder, &package);
   callback(builder);
   text = packageText(package);
-  return json::to_cbor(package);
+  frame.clear();
+  frame.reserve(64);
+  frame.insert(frame.end(), {'S', 'O', 'F', 0, 0, 0});
+  json::to_cbor(package, frame);  // the CBOR goes straight into the frame
+  const std::size_t payload = frame.size() - kHeader;
+  frame[4] = static_cast<uint8_t>(payload >> 8);
+  frame[5] = static_cast<uint8_t>(payload & 0xFF);
+  return payload;
 }
 
 }  // namespace morv_sdk

@@ -27,9 +27,11 @@ int registerTopic(TopicTable& topics, const std::map<std::string, int>& items, b
 void unregisterTopic(TopicTable& topics, bool to_server, int chanel,
                      const std::function<int(const common_interface::RtdeRecipe&)>& publish_recipe);
 
-/// The package [chanel, values pushed by `callback`...] as CBOR, and its
-/// text for the "publish " record. A callback's exception passes through.
-std::vector<uint8_t> buildPackage(int chanel, const PublishCallback& callback, std::string& text);
+/// The package [chanel, values pushed by `callback`...] as CBOR in a width-0
+/// frame, and its text for the "publish " record. Returns the payload's size;
+/// past 65,535 bytes the frame's length is not valid. A callback's exception
+/// passes through.
+std::size_t buildFrame(int chanel, const PublishCallback& callback, std::string& text, std::vector<uint8_t>& frame);
 
 }  // namespace morv_sdk
 }  // namespace quor

@@ -1,6 +1,6 @@
 // The script transport: one stream implementation shared by TCP and
-// Unix-domain sockets. What differs (how the socket is opened and the record
-// texts) comes from a ScriptLinkPolicy.
+// Unix-domain sockets, on the link core (link/link_core.h). What differs (how
+// the socket is opened and the record texts) comes from a ScriptLinkPolicy.
 #pragma once
 
 #include <chrono>
@@ -8,11 +8,10 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 
+#include "link/link_core.h"
 #include "morv/core/log.h"
 #include "morv/script/script_client.h"
-#include "script/stream_io.h"
 
 namespace quor {
 namespace script {
@@ -50,22 +49,22 @@ struct ScriptTexts {
   SendTexts send;
 };
 
+using link::Clock;
+
 /// Opens `socket` for the endpoint named by (ip, port) and connects it by the
 /// deadline. Returns the connection's error; raises for an unusable ip or
 /// a socket that cannot be opened or configured.
-using OpenLinkFn = std::error_code (*)(StreamSocket& socket, const std::string& ip, int port,
-                                       Clock::time_point deadline);
+using OpenLinkFn = std::error_code (*)(link::Fd& socket, const std::string& ip, int port, Clock::time_point deadline);
 
 struct ScriptLinkPolicy {
   ScriptTexts texts;
   OpenLinkFn open;
-  /// Sets what the transport sets after a successful connection (may raise).
-  void (*afterConnect)(StreamSocket& socket);
 };
 
-class ScriptLinkCore;
+class ScriptCore;
 
-/// One script transport with its receive thread. Not copyable.
+/// One script transport with its receive thread. Not copyable. Every call
+/// holds the core for its whole run (see link::Owned::pin()).
 class ConnectorScript {
  public:
   virtual ~ConnectorScript();
@@ -91,11 +90,7 @@ class ConnectorScript {
   ConnectorScript(const ScriptLinkPolicy& policy, const ScriptTransportOptions& options);
 
  private:
-  // A copy that keeps the state alive until the end of the calling expression.
-  std::shared_ptr<ScriptLinkCore> pinned() const { return core_; }
-
-  std::shared_ptr<ScriptLinkCore> core_;
-  std::thread thread_;
+  link::Owned<ScriptCore> core_;
 };
 
 }  // namespace script

@@ -2,7 +2,11 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <netinet/tcp.h>
 #include <sys/time.h>
+
+#include <asio/ip/address.hpp>
+#include <asio/ip/tcp.hpp>
 
 namespace quor {
 namespace script {
@@ -11,16 +15,16 @@ namespace {
 
 constexpr int kSendBufferBytes = 10485760;
 
-std::error_code openTcp(StreamSocket& socket, const std::string& ip, int port, Clock::time_point deadline) {
-  socket.open(asio::generic::stream_protocol(AF_INET, IPPROTO_TCP));
-  socket.set_option(asio::ip::tcp::no_delay(true));
-  socket.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes));
+std::error_code openTcp(link::Fd& socket, const std::string& ip, int port, Clock::time_point deadline) {
+  socket = link::openSocket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  link::setOption(socket, IPPROTO_TCP, TCP_NODELAY, 1, "set_option");
+  link::setOption(socket, SOL_SOCKET, SO_SNDBUF, kSendBufferBytes, "set_option");
   // Kept for the controller's habits; the transport's own deadlines are what bound its waits.
   timeval tenSeconds{10, 0};
-  (void)::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tenSeconds, sizeof tenSeconds);
-  (void)::setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tenSeconds, sizeof tenSeconds);
-  asio::ip::tcp::endpoint peer(asio::ip::make_address(ip), static_cast<unsigned short>(port));
-  return connectWithin(socket, asio::generic::stream_protocol::endpoint(peer), deadline);
+  (void)::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &tenSeconds, sizeof tenSeconds);
+  (void)::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &tenSeconds, sizeof tenSeconds);
+  const asio::ip::tcp::endpoint peer(asio::ip::make_address(ip), static_cast<unsigned short>(port));
+  return link::connectWithin(socket.get(), peer.data(), static_cast<socklen_t>(peer.size()), deadline);
 }
 
 const ScriptLinkPolicy kTcpPolicy{
@@ -43,7 +47,6 @@ const ScriptLinkPolicy kTcpPolicy{
          "SCRIPT Tcp client write FAILED: "},
     },
     &openTcp,
-    nullptr,
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "script/connector_script_uds.h"
 
 #include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstring>
 
 namespace quor {
 namespace script {
@@ -9,16 +12,18 @@ namespace {
 
 constexpr int kSendBufferBytes = 10485760;
 
-std::error_code openUds(StreamSocket& socket, const std::string& path, int, Clock::time_point deadline) {
-  asio::local::stream_protocol::endpoint peer(path);  // raises name_too_long past 107 bytes
-  std::error_code ec;
-  socket.open(asio::generic::stream_protocol(AF_UNIX, 0), ec);
-  if (ec) return ec;
-  return connectWithin(socket, asio::generic::stream_protocol::endpoint(peer), deadline);
-}
-
-void afterUdsConnect(StreamSocket& socket) {
-  socket.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes));
+std::error_code openUds(link::Fd& socket, const std::string& path, int, Clock::time_point deadline) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    throw std::system_error(link::systemError(ENAMETOOLONG), "connect");
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  socket = link::openSocket(AF_UNIX, SOCK_STREAM, 0);
+  const auto error =
+      link::connectWithin(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address, deadline);
+  if (!error) link::setOption(socket, SOL_SOCKET, SO_SNDBUF, kSendBufferBytes, "set_option");
+  return error;
 }
 
 const ScriptLinkPolicy kUdsPolicy{
@@ -41,7 +46,6 @@ const ScriptLinkPolicy kUdsPolicy{
          "SCRIPT Uds client write FAILED: "},
     },
     &openUds,
-    &afterUdsConnect,
 };
 
 }  // namespace

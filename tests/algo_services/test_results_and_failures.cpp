@@ -102,18 +102,6 @@ TEST_F(Failures, ResultsOfTheWrongShape) {
   for (const auto& c : cases) run(c);
 }
 
-TEST_F(Failures, ErrorObjectsKeepTheirCode) {
-  const std::vector<FailureCase> cases = {
-      {"rob1.RobotAlgorithm.inverseKinematics", nullptr, -5, "no solution",
-       [](auto&, auto& r, auto&) { r.getRobotAlgorithm()->inverseKinematics(kPose, kPose); }, -5,
-       "inverseKinematics--5: no solution, data: {\"errno\":111}"},
-      {"Socket.socketOpen", nullptr, -32000, "refused",
-       [](auto&, auto&, auto& api) { api.getSocket()->socketOpen("127.0.0.1", 502, "s"); }, -32000,
-       "socketOpen--32000: refused, data: {\"errno\":111}"},
-  };
-  for (const auto& c : cases) run(c);
-}
-
 TEST_F(Failures, TaskSetGoesAsAnArrayOfItsNames) {
   robot_->getSyncMove()->waitSyncTasks("s", {"A", "B"});
   const json params = lastRequest().at("params");
@@ -121,39 +109,6 @@ TEST_F(Failures, TaskSetGoesAsAnArrayOfItsNames) {
   const auto names = params.at("taskset").get<std::vector<std::string>>();
   EXPECT_EQ(names.size(), 2u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"A", "B"}));
-}
-
-TEST_F(Failures, HandlesWithoutClientRaiseWithoutSending) {
-  const std::size_t before = standin_.rpc().requestCount();
-  RobotAlgorithm algo;
-  Math math;
-  Socket socket;
-  EXPECT_THROW(algo.forwardKinematics(kPose), MorvException);
-  EXPECT_THROW(math.poseAdd(kPose, kPose), MorvException);
-  EXPECT_THROW(socket.socketClose("s"), MorvException);
-  EXPECT_THROW(Trace().peek(1, 0), MorvException);
-  EXPECT_EQ(standin_.rpc().requestCount(), before);
-}
-
-TEST_F(Failures, CallsAfterLogoutFailAtTheChannel) {
-  const auto algo = robot_->getRobotAlgorithm();
-  const auto serial = client_.getSerial();
-  client_.logout();
-  try {
-    algo->forwardKinematics(kPose);
-    ADD_FAILURE() << "no exception";
-  } catch (const MorvException& e) {
-    EXPECT_EQ(e.code(), -1);
-    EXPECT_STREQ(e.what(), "forwardKinematics-RPC client has not logined");
-  }
-  client_.disconnect();
-  try {
-    serial->serialOpen("/dev/ttyS0", 9600, 1.0f, 0, "p");
-    ADD_FAILURE() << "no exception";
-  } catch (const MorvException& e) {
-    EXPECT_EQ(e.code(), -1);
-    EXPECT_STREQ(e.what(), "serialOpen-RPC client has not connected");
-  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,9 +97,18 @@ TEST(Log, PastLastSlash) {
   EXPECT_STREQ(quor::pastLastSlash("C:\\src\\rpc"), "C:\\src\\rpc");
 }
 
-// A record made while statics are being destroyed still reaches stderr.
+// A record made while statics are being destroyed still reaches stderr. This
+// object is made before any static of the library (the lowest priority
+// number runs first), so it is destroyed after all of them.
 struct LogsAtExit {
   ~LogsAtExit() { QUOR_LOG(quor::LogHandler{}, quor::LogInfo) << "record during static destruction"; }
-} logs_at_exit;
+};
+__attribute__((init_priority(101))) LogsAtExit logs_at_exit;
+
+TEST(LogDeathTest, ARecordMadeDuringStaticDestructionReachesStderr) {
+  // The child process exits normally, destroying its statics.
+  EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0),
+              "\\[Info\\] \\[test_log\\.cpp:[0-9]+\\] record during static destruction\n");
+}
 
 }  // namespace

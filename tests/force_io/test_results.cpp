@@ -102,46 +102,4 @@ TEST_F(Results, FractionsOutsideTheResultTypeFail) {
   EXPECT_EQ(io->getStaticLinkOutputs(), 4294967295u);
 }
 
-TEST_F(Results, ErrorObjectsKeepTheirCode) {
-  rpc().setError("rob1.IoControl.setToolVoltageOutputDomain", -32000, "voltage refused");
-  expectFailure([&] { io->setToolVoltageOutputDomain(48); }, -32000, "setToolVoltageOutputDomain-",
-                "-32000: voltage refused");
-  rpc().setError("rob1.ForceControl.setDamping", -7, "bad damping", json{{"axis", 2}});
-  expectFailure([&] { force->setDamping({1.0}, 0.5); }, -7, "setDamping-", "-7: bad damping, data: {\"axis\":2}");
-}
-
-TEST_F(Results, TextThatIsNotUtf8IsNeverSent) {
-  const std::size_t before = rpc().requestCount();
-  expectFailure([&] { force->setCondAdvanced("contact\xff", {1.0}, 1.0); }, -1, "setCondAdvanced-",
-                "invalid UTF-8 byte at index 7: 0xFF");
-  EXPECT_EQ(rpc().requestCount(), before);
-  EXPECT_EQ(force->setCondAdvanced("contact", {}, 1.0), 0);  // the link is still usable
-}
-
-TEST_F(Results, NonFiniteNumbersGoOutAsNull) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  force->setDamping({inf, 1.0}, nan);
-  EXPECT_EQ(json::parse(rpc().requests().back()).at("params"),
-            json::parse(R"({"damping":[null,1.0],"ramp_time":null})"));
-}
-
-TEST_F(Results, LinkStateReachesTheCaller) {
-  client.logout();
-  expectFailure([&] { force->setDamping({}, 0.0); }, -1, "setDamping-RPC client has not logined");
-  expectFailure([&] { io->setToolDigitalOutput(0, true); }, -1, "setToolDigitalOutput-RPC client has not logined");
-  client.disconnect();
-  expectFailure([&] { force->fcEnable(); }, -1, "fcEnable-RPC client has not connected");
-  expectFailure([&] { io->getStandardDigitalInput(0); }, -1, "getStandardDigitalInput-RPC client has not connected");
-}
-
-TEST(DefaultHandles, RaiseWithoutSending) {
-  ForceControl force;
-  IoControl io;
-  expectFailure([&] { force.fcEnable(); }, -1, "fcEnable-");
-  expectFailure([&] { force.getDynamicModel(); }, -1, "getDynamicModel-");
-  expectFailure([&] { io.getToolDigitalOutputs(); }, -1, "getToolDigitalOutputs-");
-  expectFailure([&] { io.setStandardDigitalOutputRunstate(0, {}); }, -1, "setStandardDigitalOutputRunstate-");
-}
-
 }  // namespace

@@ -1,17 +1,10 @@
 #include "conformance.h"
 #include "morv/rpc/rpc_client.h"
+#include "registry.h"
 
 namespace {
 
-using quor::common_interface::SystemInfo;
-
-const conformance::Registry<SystemInfo> kSystemInfo = {
-    {"getControlSoftwareVersionCode", conformance::invoker(&SystemInfo::getControlSoftwareVersionCode)},
-    {"getInterfaceVersionCode", conformance::invoker(&SystemInfo::getInterfaceVersionCode)},
-    {"getControlSoftwareBuildDate", conformance::invoker(&SystemInfo::getControlSoftwareBuildDate)},
-    {"getControlSoftwareVersionHash", conformance::invoker(&SystemInfo::getControlSoftwareVersionHash)},
-    {"getControlSystemTime", conformance::invoker(&SystemInfo::getControlSystemTime)},
-};
+using graph_registry::kSystemInfo;
 
 TEST(Conformance, SystemInfo) {
   morv_standin::StandinController standin;

@@ -2,6 +2,7 @@
    sleep; GCC's atomic builtins for the counter the callback shares). */
 #define _POSIX_C_SOURCE 200809L
 
+#include <math.h>
 #include <stdio.h>
 #include <time.h>
 
@@ -34,7 +35,8 @@ int run_c_client(const char* host, int port) {
   bool logged_in = false;
   int joint_packages = 0;
   const double target[6] = {0.1, -0.2, 0.3, -0.4, 0.5, -0.6};
-  wayPoint_S pose;
+  JointStatus joints[6];
+  int i;
   int result;
 
   if ((result = rs_create_context(&handle)) != 0) return failed(1, result);
@@ -45,7 +47,10 @@ int run_c_client(const char* host, int port) {
   if (!wait_for(&joint_packages, 3)) return failed(5, joint_packages);
   if ((result = rs_init_global_move_profile(handle)) != 0) return failed(6, result);
   if ((result = rs_move_joint(handle, target, true)) != 0) return failed(7, result);
-  if ((result = rs_forward_kin(handle, target, &pose)) != 0) return failed(8, result);
+  if ((result = rs_get_joint_status(handle, joints)) != 0) return failed(8, result);
+  for (i = 0; i < 6; ++i) {
+    if (fabs(joints[i].position - target[i]) > 1e-6) return failed(8, i);
+  }
   if ((result = rs_logout(handle)) != 0) return failed(9, result);
   if ((result = rs_get_login_status(handle, &logged_in)) != 0 || logged_in) return failed(10, result);
   if ((result = rs_destory_context(handle)) != 0) return failed(11, result);

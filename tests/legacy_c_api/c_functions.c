@@ -30,7 +30,8 @@ const CApiEntry c_api_functions[] = {
     /* Moves */
     ENTRY(rs_move_joint) ENTRY(rs_move_joint_ex) ENTRY(rs_follow_mode_move_joint) ENTRY(rs_move_line)
     ENTRY(rs_move_line_ex) ENTRY(rs_move_rotate) ENTRY(rs_move_rotate_to_waypoint)
-    ENTRY(rs_get_rotateaxis_user_to_Base) ENTRY(rs_move_track) ENTRY(rs_teach_move_start)
+    ENTRY(rs_get_rotateaxis_user_to_Base) ENTRY(rs_move_track) ENTRY(rs_move_line_to) ENTRY(rs_move_joint_to)
+    ENTRY(rs_teach_move_start)
     ENTRY(rs_teach_move_stop) ENTRY(rs_move_stop) ENTRY(rs_move_fast_stop) ENTRY(rs_move_pause)
     ENTRY(rs_move_continue)
     /* Calibrations */
@@ -43,8 +44,18 @@ const CApiEntry c_api_functions[] = {
     /* Kinematics and user frames */
     ENTRY(rs_forward_kin) ENTRY(rs_inverse_kin) ENTRY(rs_inverse_kin_closed_form) ENTRY(rs_base_to_user)
     ENTRY(rs_user_to_base) ENTRY(rs_get_target_waypoint_by_position)
-    /* Status */
-    ENTRY(rs_is_online_mode) ENTRY(rs_is_online_master_mode) ENTRY(rs_set_client_status_continue)
+    ENTRY(rs_set_robot_joint_motion_range)
+    /* Tool, robot control and status */
+    ENTRY(rs_set_tool_kinematics_param) ENTRY(rs_set_tool_end_param) ENTRY(rs_set_none_tool_kinematics_param)
+    ENTRY(rs_get_tool_kinematics_param) ENTRY(rs_set_tool_dynamics_param) ENTRY(rs_set_none_tool_dynamics_param)
+    ENTRY(rs_get_tool_dynamics_param) ENTRY(rs_robot_startup) ENTRY(rs_robot_shutdown) ENTRY(rs_robot_control)
+    ENTRY(rs_collision_recover) ENTRY(rs_get_robot_state) ENTRY(rs_set_work_mode) ENTRY(rs_get_work_mode)
+    ENTRY(rs_set_collision_class) ENTRY(rs_set_collision_class2) ENTRY(rs_get_collision_class)
+    ENTRY(rs_get_device_info) ENTRY(rs_is_have_real_robot) ENTRY(rs_is_online_mode) ENTRY(rs_is_online_master_mode)
+    ENTRY(rs_get_joint_status) ENTRY(rs_get_current_waypoint) ENTRY(rs_get_diagnosis_info)
+    ENTRY(rs_get_robot_end_speed) ENTRY(rs_project_startup) ENTRY(rs_project_stop) ENTRY(rs_set_client_status_pause)
+    ENTRY(rs_set_client_status_continue) ENTRY(rs_set_client_status_stop) ENTRY(rs_set_client_status_run)
+    ENTRY(rs_set_robot_kesp_stop)
     /* Board and tool I/O */
     ENTRY(rs_set_board_io_status_by_name) ENTRY(rs_set_board_io_status_by_addr)
     ENTRY(rs_get_board_io_status_by_name) ENTRY(rs_get_board_io_status_by_addr) ENTRY(rs_set_tool_power_type)

@@ -111,6 +111,7 @@ TEST_F(CApi, ANullPointerTheCallNeedsGives1002) {
   rs::MoveProfile_t profile{};
   rs::CoordCalibrateByJointAngleAndTool coord{};
   rs::RsIkSolutions solutions{};
+  rs::ToolDynamicsParam dynamics{};
   const struct {
     const char* name;
     int result;
@@ -123,9 +124,9 @@ TEST_F(CApi, ANullPointerTheCallNeedsGives1002) {
       {"rs_rpy_to_quaternion out", rs_rpy_to_quaternion(handle, &rpy, nullptr)},
       {"rs_quaternion_to_rpy in", rs_quaternion_to_rpy(handle, nullptr, &rpy)},
       {"rs_quaternion_to_rpy out", rs_quaternion_to_rpy(handle, &ori, nullptr)},
-      {"rs_base_to_base_additional_tool position", rs_base_to_base_additional_tool(handle, nullptr, &ori, &tool, &pos, &ori)},
-      {"rs_base_to_base_additional_tool tool", rs_base_to_base_additional_tool(handle, &pos, &ori, nullptr, &pos, &ori)},
-      {"rs_base_to_base_additional_tool out", rs_base_to_base_additional_tool(handle, &pos, &ori, &tool, &pos, nullptr)},
+      {"additional tool position", rs_base_to_base_additional_tool(handle, nullptr, &ori, &tool, &pos, &ori)},
+      {"additional tool tool", rs_base_to_base_additional_tool(handle, &pos, &ori, nullptr, &pos, &ori)},
+      {"additional tool out", rs_base_to_base_additional_tool(handle, &pos, &ori, &tool, &pos, nullptr)},
       {"rs_get_rotate_target_waypiont source", rs_get_rotate_target_waypiont(handle, nullptr, axis, 0.5, &waypoint)},
       {"rs_get_rotate_target_waypiont axis", rs_get_rotate_target_waypiont(handle, &waypoint, nullptr, 0.5, &waypoint)},
       {"rs_get_rotate_target_waypiont target", rs_get_rotate_target_waypiont(handle, &waypoint, axis, 0.5, nullptr)},
@@ -149,7 +150,7 @@ TEST_F(CApi, ANullPointerTheCallNeedsGives1002) {
       {"rs_inverse_kin_closed_form out", rs_inverse_kin_closed_form(handle, &pos, &ori, nullptr)},
       {"rs_inverse_kin_closed_form position", rs_inverse_kin_closed_form(handle, nullptr, &ori, &solutions)},
       {"rs_user_to_base tool", rs_user_to_base(handle, &pos, &ori, &coord, nullptr, &pos, &ori)},
-      {"rs_get_target_waypoint_by_position", rs_get_target_waypoint_by_position(handle, &waypoint, &coord, &pos, &tool, nullptr)},
+      {"target by position", rs_get_target_waypoint_by_position(handle, &waypoint, &coord, &pos, &tool, nullptr)},
       {"rs_is_online_mode", rs_is_online_mode(handle, nullptr)},
       {"rs_set_board_io_status_by_name", rs_set_board_io_status_by_name(handle, 5, nullptr, 1.0)},
       {"rs_get_board_io_status_by_addr", rs_get_board_io_status_by_addr(handle, 4, 0, nullptr)},
@@ -160,9 +161,24 @@ TEST_F(CApi, ANullPointerTheCallNeedsGives1002) {
       {"rs_set_robot_safety_config", rs_set_robot_safety_config(handle, nullptr)},
       {"rs_get_robot_recognition_param", rs_get_robot_recognition_param(handle, 0, nullptr)},
       {"rs_set_regulate_speed_param", rs_set_regulate_speed_param(handle, nullptr)},
+      {"rs_set_robot_joint_motion_range", rs_set_robot_joint_motion_range(handle, nullptr)},
+      {"rs_set_tool_kinematics_param", rs_set_tool_kinematics_param(handle, nullptr)},
+      {"rs_get_tool_dynamics_param", rs_get_tool_dynamics_param(handle, nullptr)},
+      {"rs_robot_startup state", rs_robot_startup(handle, &dynamics, 6, true, true, 1, nullptr)},
+      {"rs_get_robot_state", rs_get_robot_state(handle, nullptr)},
+      {"rs_get_work_mode", rs_get_work_mode(handle, nullptr)},
+      {"rs_get_collision_class", rs_get_collision_class(handle, nullptr)},
+      {"rs_get_device_info", rs_get_device_info(handle, nullptr)},
+      {"rs_is_have_real_robot", rs_is_have_real_robot(handle, nullptr)},
+      {"rs_get_current_waypoint", rs_get_current_waypoint(handle, nullptr)},
+      {"rs_get_diagnosis_info", rs_get_diagnosis_info(handle, nullptr)},
+      {"rs_get_robot_end_speed", rs_get_robot_end_speed(handle, nullptr)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.result, 1002) << c.name;
   EXPECT_TRUE(rs_get_dynidentify_results(handle, nullptr));
+  // Where the method itself defines the null case, its result stays.
+  EXPECT_EQ(rs_get_joint_status(handle, nullptr), -1);
+  EXPECT_EQ(rs_set_waypoint_to_canbus(handle, nullptr), -1);
 }
 
 }  // namespace

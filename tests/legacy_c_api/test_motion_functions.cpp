@@ -163,6 +163,34 @@ TEST_F(CApiMotion, ClosedFormSolutionsFillAtMostTheEightPlaces) {
   EXPECT_EQ(solutions.count, 2);
 }
 
+TEST_F(CApiMotion, TargetMovesUseTheContextsOwnFrame) {
+  const rs::ToolInEndDesc tool{{0, 0, 0}, {1, 0, 0, 0}};
+  rs::wayPoint_S here{};
+  ASSERT_EQ(rs_get_current_waypoint(handle, &here), 0);
+  const rs::Pos target{here.position.x, here.position.y, here.position.z - 0.01};
+
+  rs::CoordCalibrateByJointAngleAndTool endFrame{};
+  endFrame.coordType = 1;  // a frame the target computation refuses
+  ASSERT_EQ(rs_set_user_coord(handle, &endFrame), 0);
+  EXPECT_EQ(rs_move_line_to(handle, &target, &tool, false), 10002);
+  EXPECT_EQ(rs_move_joint_to(handle, &target, &tool, false), 10002);
+  EXPECT_TRUE(sent("MotionControl.moveLine").empty());
+
+  ASSERT_EQ(rs_set_base_coord(handle), 0);
+  EXPECT_EQ(rs_move_line_to(handle, &target, &tool, false), 0);
+  EXPECT_EQ(sent("MotionControl.moveLine").size(), 1u);
+}
+
+TEST_F(CApiMotion, AClientErrorThatPassesTheMethodBecomesItsCode) {
+  // The target moves let the errors of their pose reads pass; the C API maps them.
+  standin.rpc().setError("rob1.RobotState.getTcpPose", -6, "too slow");
+  const rs::Pos target{0.3, 0.1, 0.4};
+  const rs::ToolInEndDesc tool{{0, 0, 0}, {1, 0, 0, 0}};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(rs_move_joint_to(handle, &target, &tool, false), 10007);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("too slow"), std::string::npos);
+}
+
 TEST_F(CApiMotion, NotImplementedEntryPoints) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(rs_startup_excit_traj_track(handle), 30000);

@@ -33,6 +33,15 @@ struct Scratch {
   rs::RobotBaseParameters base{};
   rs::RobotJointsParameter jointsParameter{};
   rs::RegulateSpeedModeParamConfig_t regulate{};
+  rs::RsJointRange range{};
+  rs::ToolDynamicsParam dynamics{};
+  rs::ROBOT_SERVICE_STATE serviceState{};
+  rs::RobotState robotState{};
+  rs::RobotWorkMode workMode{};
+  rs::RobotDevInfo device{};
+  rs::JointStatus joints[6]{};
+  rs::RobotDiagnosis diagnosis{};
+  float speed = 0;
   std::vector<rs::RobotIoDesc> ioList;
   std::vector<int> results;
   double values[16]{};
@@ -97,6 +106,7 @@ const std::vector<IntRow>& intRows() {
       ROW(rs_set_arrival_ahead_time, 0.1),
       ROW(rs_set_arrival_ahead_blend, 0.1),
       ROW(rs_set_teach_coord, &s.coord),
+      ROW(rs_set_robot_joint_motion_range, &s.range),
       ROW(rs_move_joint, s.values, true),
       ROW(rs_move_joint_ex, &s.profile, s.values, true),
       ROW(rs_follow_mode_move_joint, s.values),
@@ -106,6 +116,8 @@ const std::vector<IntRow>& intRows() {
       ROW(rs_move_rotate_to_waypoint, &s.waypoint, true),
       ROW(rs_get_rotateaxis_user_to_Base, &s.ori, s.values, s.values + 3),
       ROW(rs_move_track, 3, true),
+      ROW(rs_move_line_to, &s.pos, &s.tool, true),
+      ROW(rs_move_joint_to, &s.pos, &s.tool, true),
       ROW(rs_teach_move_start, 1, true),
       ROW0(rs_teach_move_stop),
       ROW0(rs_move_stop),
@@ -131,9 +143,36 @@ const std::vector<IntRow>& intRows() {
       ROW(rs_base_to_user, &s.pos, &s.ori, &s.coord, &s.tool, &s.pos, &s.ori),
       ROW(rs_user_to_base, &s.pos, &s.ori, &s.coord, &s.tool, &s.pos, &s.ori),
       ROW(rs_get_target_waypoint_by_position, &s.waypoint, &s.coord, &s.pos, &s.tool, &s.waypoint),
+      ROW(rs_set_tool_kinematics_param, &s.tool),
+      ROW(rs_set_tool_end_param, &s.tool),
+      ROW0(rs_set_none_tool_kinematics_param),
+      ROW(rs_get_tool_kinematics_param, &s.tool),
+      ROW(rs_set_tool_dynamics_param, &s.dynamics),
+      ROW0(rs_set_none_tool_dynamics_param),
+      ROW(rs_get_tool_dynamics_param, &s.dynamics),
+      ROW(rs_robot_startup, &s.dynamics, 6, true, true, 1, &s.serviceState),
+      ROW0(rs_robot_shutdown),
+      ROW(rs_robot_control, 0),
+      ROW0(rs_collision_recover),
+      ROW(rs_get_robot_state, &s.robotState),
+      ROW(rs_set_work_mode, 0),
+      ROW(rs_get_work_mode, &s.workMode),
+      ROW(rs_set_collision_class, 6),
+      ROW(rs_set_collision_class2, 3, 1),
+      ROW(rs_get_collision_class, &s.number),
+      ROW(rs_get_device_info, &s.device),
+      ROW(rs_is_have_real_robot, &s.flag),
       ROW(rs_is_online_mode, &s.flag),
       ROW(rs_is_online_master_mode, &s.flag),
+      ROW(rs_get_joint_status, s.joints),
+      ROW(rs_get_current_waypoint, &s.waypoint),
+      ROW(rs_get_diagnosis_info, &s.diagnosis),
+      ROW(rs_get_robot_end_speed, &s.speed),
+      ROW0(rs_set_client_status_pause),
       ROW0(rs_set_client_status_continue),
+      ROW0(rs_set_client_status_stop),
+      ROW0(rs_set_client_status_run),
+      ROW(rs_set_robot_kesp_stop, 0),
       ROW(rs_get_board_io_config, 4, &s.ioList),
       ROW(rs_set_board_io_status_by_name, 5, "U_DO_00", 1.0),
       ROW(rs_set_board_io_status_by_addr, 5, 0, 1.0),
@@ -180,22 +219,11 @@ const std::vector<BoolRow>& boolRows() {
       ROW0(rs_enter_reduce_mode),
       ROW0(rs_exit_reduce_mode),
       ROW(rs_get_dynidentify_results, &s.results),
+      ROW0(rs_project_startup),
+      ROW0(rs_project_stop),
   };
   return rows;
 }
-
-// Declared, and built as the methods they wrap arrive.
-const std::set<std::string> kNotYetBuilt = {
-    "rs_set_robot_joint_motion_range", "rs_move_line_to", "rs_move_joint_to", "rs_set_tool_kinematics_param",
-    "rs_set_tool_end_param", "rs_set_none_tool_kinematics_param", "rs_get_tool_kinematics_param",
-    "rs_set_tool_dynamics_param", "rs_set_none_tool_dynamics_param", "rs_get_tool_dynamics_param",
-    "rs_robot_startup", "rs_robot_shutdown", "rs_robot_control", "rs_collision_recover", "rs_get_robot_state",
-    "rs_set_work_mode", "rs_get_work_mode", "rs_set_collision_class", "rs_set_collision_class2",
-    "rs_get_collision_class", "rs_get_device_info", "rs_is_have_real_robot", "rs_get_joint_status",
-    "rs_get_current_waypoint", "rs_get_diagnosis_info", "rs_get_robot_end_speed", "rs_project_startup",
-    "rs_project_stop", "rs_set_client_status_pause", "rs_set_client_status_stop", "rs_set_client_status_run",
-    "rs_set_robot_kesp_stop",
-};
 
 // The functions that take no handle, or do not look at it.
 const std::set<std::string> kNoHandle = {"rs_initialize", "rs_uninitialize", "rs_create_context",
@@ -241,7 +269,6 @@ TEST(CApiCoverage, TheTablesCoverEveryDeclaredFunction) {
   }
 
   for (const std::string& name : declared) {
-    if (kNotYetBuilt.count(name) != 0) continue;
     EXPECT_EQ(tabled.count(name), 1u) << name << " is missing in the unknown-handle table";
     if (kCxxOnly.count(name) == 0) {
       EXPECT_EQ(cAddresses.count(name), 1u) << name << " is missing in the C table";

@@ -111,21 +111,72 @@ TEST_F(CApiLoggedIn, ACallbackMayDestroyItsOwnContext) {
 }
 
 TEST_F(CApiLoggedIn, DestroyingAContextThatAnotherThreadUsesIsSafe) {
-  std::atomic<bool> started{false};
-  std::atomic<int> unexpected{0};
-  std::thread caller([&] {
-    bool status = false;
-    for (;;) {
-      const int result = rs_get_login_status(handle, &status);
-      started = true;
-      if (result == 1002) return;
-      if (result != 0) ++unexpected;
+  // A few rounds: each destruction lands in the middle of a call on another thread.
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      handle = create();
+      ASSERT_EQ(rs_login(handle, "127.0.0.1", standin.basePort()), 0);
     }
-  });
-  ASSERT_TRUE(eventually([&] { return started.load(); }));
-  EXPECT_EQ(rs_destory_context(handle), 0);
-  caller.join();
-  EXPECT_EQ(unexpected, 0);
+    std::atomic<int> calls{0};
+    std::atomic<int> unexpected{0};
+    std::thread caller([&, handle = handle] {
+      rs::JointStatus joints[6]{};
+      for (;;) {
+        const int result = rs_get_joint_status(handle, joints);  // eight requests: a wide window
+        ++calls;
+        if (result == 1002) return;
+        if (result != 0) ++unexpected;
+      }
+    });
+    ASSERT_TRUE(eventually([&] { return calls >= 3; }));
+    EXPECT_EQ(rs_destory_context(handle), 0);
+    caller.join();
+    EXPECT_EQ(unexpected, 0);
+  }
+}
+
+// Two contexts whose callbacks destroy each other at the same time: neither
+// thread may wait for the other.
+struct CrossDestruction {
+  int other = 0;
+  std::atomic<int>* arrived = nullptr;
+  std::atomic<int> calls{0};
+  std::atomic<int> result{-99};
+};
+
+TEST_F(CApi, CallbacksMayDestroyEachOthersContexts) {
+  morv_standin::LegacyStandin standinA;
+  morv_standin::LegacyStandin standinB;
+  const RsHandle a = create();
+  const RsHandle b = create();
+  ASSERT_EQ(rs_login(a, "127.0.0.1", standinA.basePort()), 0);
+  ASSERT_EQ(rs_login(b, "127.0.0.1", standinB.basePort()), 0);
+
+  std::atomic<int> arrived{0};
+  CrossDestruction fromA, fromB;
+  fromA.other = b;
+  fromB.other = a;
+  fromA.arrived = fromB.arrived = &arrived;
+  const auto destroyOther = [](const rs::JointStatus*, int, void* arg) {
+    auto* self = static_cast<CrossDestruction*>(arg);
+    if (++self->calls != 1) return;
+    // Both callbacks run before either destroys (bounded, so a missed
+    // meeting only makes the test weaker, never stuck).
+    ++*self->arrived;
+    eventually([&] { return self->arrived->load() >= 2; }, Ms(2000));
+    self->result = rs_destory_context(self->other);
+  };
+  ASSERT_EQ(rs_setcallback_realtime_joint_status(a, destroyOther, &fromA), 0);
+  ASSERT_EQ(rs_setcallback_realtime_joint_status(b, destroyOther, &fromB), 0);
+
+  ASSERT_TRUE(eventually([&] { return fromA.result != -99 && fromB.result != -99; }));
+  EXPECT_EQ(fromA.result, 0);
+  EXPECT_EQ(fromB.result, 0);
+  // Parked until a table operation off their threads frees them.
+  EXPECT_EQ(rs_destory_context(a), 1002);
+  EXPECT_TRUE(eventually([&] { return rsContexts().size() == 0 && !standinA.rtde().clientConnected() &&
+                                      !standinB.rtde().clientConnected(); }));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <limits>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -31,26 +30,25 @@ class MotionModelTest : public MotionFixture {
     std::lock_guard<std::mutex> guard(robot().mutex);
     return robot().joint_positions;
   }
-  /// Polls getExecId until it is -1; false after 5 s.
-  bool waitIdle() {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < deadline) {
-      if (motion->getExecId() == -1) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
 };
 
 TEST_F(MotionModelTest, AQueuedMoveRunsUnderItsIdAndEndsAtItsTarget) {
   EXPECT_EQ(motion->getExecId(), -1);
+  // A move long enough to be running on any machine.
+  setMotionDuration(std::chrono::seconds(60));
   EXPECT_EQ(motion->moveJoint(kTarget, 1.0, 1.0, 0.0, 0.0), 0);
-  const int id = motion->getExecId();
-  // A slow machine may already have finished the 200 ms move.
-  EXPECT_TRUE(id == 1 || id == -1) << id;
+  EXPECT_EQ(motion->getExecId(), 1);
+  EXPECT_EQ(motion->getQueueSize(), 1);
   EXPECT_EQ(jointPositions(), kTarget);
-  ASSERT_TRUE(waitIdle());
+  // Its time run out, it has ended by itself, at its target.
+  {
+    std::lock_guard<std::mutex> guard(robot().mutex);
+    ASSERT_EQ(robot().motions.size(), 1u);
+    robot().motions.front().end = Clock::now();
+  }
+  EXPECT_EQ(motion->getExecId(), -1);
   EXPECT_EQ(motion->getQueueSize(), 0);
+  EXPECT_EQ(jointPositions(), kTarget);
 }
 
 TEST_F(MotionModelTest, MovesRunOneAfterAnotherAndStopsEndThem) {

@@ -32,8 +32,6 @@ class Standin:
     def __init__(self, *args):
         exe = standin_executable()
         if exe is None:
-            if not (ROOT / "standin" / "main.cpp").exists():
-                pytest.skip("this tree has no stand-in controller program yet")
             pytest.fail("morv_standin is not built: run scripts/python-test.sh or scripts/build.sh release")
         self.proc = subprocess.Popen([str(exe), "--port", "0", *args], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)

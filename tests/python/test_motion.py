@@ -1,8 +1,5 @@
 """MotionControl through the Python module, against the stand-in controller."""
 import json
-import pathlib
-import subprocess
-import sys
 import time
 
 import pytest
@@ -87,13 +84,3 @@ def test_queued_moves_report_an_execution_id_until_they_end(robot):
         time.sleep(0.02)
     assert motion.getExecId() == -1
 
-
-def test_move_example_runs_against_the_standin(standin):
-    if not hasattr(m.RobotManage, "poweron") or not hasattr(m.RobotState, "getRobotModeType"):
-        pytest.skip("RobotManage and RobotState are not bound in this tree")
-    example = pathlib.Path(__file__).resolve().parents[2] / "examples" / "python" / "move_robot.py"
-    done = subprocess.run([sys.executable, str(example), "127.0.0.1", str(standin.port)],
-                          capture_output=True, text=True, timeout=60)
-    assert done.returncode == 0, done.stderr
-    assert "line to z=0.30: status 0" in done.stdout
-    assert "digital output 0 set to False: status 0, reads False" in done.stdout

@@ -88,13 +88,22 @@ def test_topics_register_and_are_removed(client):
 
 
 def test_subscriber_receives_every_package_at_1khz_without_loss(client):
-    sequences = []
+    # Over a measured window a subscriber that keeps up receives what is due
+    # (1 per ms; the bound is loose for a loaded machine, but a subscriber at
+    # a fraction of the rate falls far behind); the stand-in numbers every
+    # package due, also one it skips for a client that does not read, so a
+    # loss shows as a gap.
+    got = []
     channel = sequence_topic(client)
-    assert client.subscribe(channel, lambda parser: sequences.append(parser.popInt64())) == 0
-    assert wait_until(lambda: len(sequences) >= 1000)
+    assert client.subscribe(channel, lambda parser: got.append((parser.popInt64(), time.monotonic()))) == 0
+    assert wait_until(lambda: len(got) >= 1)
+    time.sleep(1.0)
+    received, end = list(got), time.monotonic()
     assert client.removeTopic(False, channel) == 0
-    received = list(sequences)
-    assert received == list(range(received[0], received[0] + len(received)))
+    due = (end - received[0][1]) * 1000.0
+    assert len(received) >= 0.5 * due, "%d packages received of %.0f due" % (len(received), due)
+    sequences = [sequence for sequence, _ in received]
+    assert sequences == list(range(sequences[0], sequences[0] + len(sequences)))
 
 
 def test_pops_convert_each_element_type(client):
@@ -256,6 +265,8 @@ def test_log_handler_gets_polling_thread_records_and_none_keeps_it(standin):
     client.setLogHandler(None)
     assert client.connect(HOST, standin.ports["RTDE_PORT"]) == 0
     assert client.login("", "") == 0
+    # A logout before the polling thread has started polling pauses nothing.
+    assert wait_until(lambda: any("Start RTDE polling" in r[3] for r in records))
     client.logout()
     assert wait_until(lambda: any("Pause RTDE polling" in r[3] for r in records))
     level, file, line, text = records[0]

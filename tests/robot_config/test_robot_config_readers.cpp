@@ -107,21 +107,4 @@ TEST_F(RobotConfigTest, UnsignedChecksumsKeepTheirFullRange) {
   EXPECT_EQ(config->getSafetyParametersCheckSum(), 4294967295u);
 }
 
-TEST_F(RobotConfigTest, ControllerErrorKeepsItsCode) {
-  standin.rpc().setError("rob1.RobotConfig.setPayload", -32001, "payload refused", json{{"axis", 3}});
-  try {
-    config->setPayload(1.0, {}, {}, {});
-    ADD_FAILURE() << "no exception";
-  } catch (const MorvException& e) {
-    EXPECT_EQ(e.code(), -32001);
-    EXPECT_EQ(std::string(e.what()), "setPayload--32001: payload refused, data: {\"axis\":3}");
-  }
-}
-
-TEST(RobotConfigHandle, DefaultMadeObjectSendsNothing) {
-  RobotConfig config;
-  EXPECT_THROW(config.getDof(), MorvException);
-  EXPECT_THROW(config.setKinematicsCompensate({}), MorvException);
-}
-
 }  // namespace

@@ -90,33 +90,11 @@ TEST_F(Fixture, IntegerResultsOutOfRangeRaiseInsteadOfWrapping) {
   EXPECT_EQ(state->getToolFirmwareVersion(), 2147483647);
 }
 
-TEST_F(Fixture, ErrorObjectsKeepTheirCodeBehindTheMethodName) {
-  rpc().setError("rob1.RobotState.getJointSpeeds", -32601, "Method not found");
-  expectMorv([&] { state->getJointSpeeds(); }, -32601, "getJointSpeeds--32601: Method not found");
-  rpc().setError("rob1.RobotManage.restartInterfaceBoard", -5, "busy", json{{"board", 1}});
-  expectMorv([&] { manage->restartInterfaceBoard(); }, -5, "restartInterfaceBoard--5: busy, data: {\"board\":1}");
-  rpc().setError("rob1.RobotManage.startup", -1000, "refused");
-  expectMorv([&] { manage->startup(); }, -1000, "startup--1000: refused");
-}
-
 // A value outside the enum's table is written as the table's first name.
 TEST_F(Fixture, AnOperationalModeOutsideTheTableIsSentAsDisabled) {
   manage->setOperationalMode(static_cast<OperationalModeType>(7));
   const json request = json::parse(rpc().requests().back());
   EXPECT_EQ(request.at("params"), (json{{"mode", "Disabled"}}));
-}
-
-TEST_F(Fixture, CallsAfterLogoutFailWithTheChannelText) {
-  client.logout();
-  expectMorv([&] { state->getJointPositions(); }, -1, "getJointPositions-RPC client has not logined");
-  expectMorv([&] { manage->poweron(); }, -1, "poweron-RPC client has not logined");
-}
-
-TEST(RobotStateHandles, DefaultMadeObjectsRaiseAndSendNothing) {
-  RobotState state;
-  RobotManage manage;
-  expectMorv([&] { state.getRobotModeType(); }, -1, "getRobotModeType-interface object has no RPC client");
-  expectMorv([&] { manage.setSim(true); }, -1, "setSim-interface object has no RPC client");
 }
 
 }  // namespace

@@ -110,6 +110,14 @@ TEST_P(RtdeEach, HundredTopicsExhaustOneDirectionOnly) {
   EXPECT_EQ(client->setTopic(false, {"R1_message"}, 1.0, 0), 42);
 }
 
+TEST_P(RtdeEach, NegativeChannelsAreNeverMadeFree) {
+  connectAndLogin();
+  EXPECT_EQ(client->removeTopic(false, -1), -1);
+  EXPECT_EQ(log.count("removeTopic: invalid chanel -1"), 1);
+  // Else -1 would be handed out, and read as a failure.
+  EXPECT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 10.0, -1), 0);
+}
+
 TEST_P(RtdeEach, SubscriberReceivesStreamedLegacyPackages) {
   connectAndLogin();
   std::atomic<int> packages{0};

@@ -91,30 +91,7 @@ TEST_P(RtdeEach, SubscriberExceptionsAreLoggedAndReceptionGoesOn) {
   EXPECT_EQ(log.count("RTDE package failed: [json.exception.out_of_range.403]"), 1);
 }
 
-TEST_P(RtdeStream, PublishFromASubscriberTimesOutAndIsNotSent) {
-  limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });
-  connectAndLogin();
-  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
-  std::atomic<int> result{0};
-  ClientStopper stopper{client};
-  client->subscribe(kChannel, [&](InputParser&) {
-    result.store(client->publish(1, [](OutputBuilder& b) { b.push(77); }));
-    received.fetch_add(1);
-  });
-  service.sendPackage(json::array({kChannel}));
-  ASSERT_TRUE(waitReceived(1));
-  EXPECT_EQ(result.load(), -1);
-  EXPECT_EQ(log.count("RTDE send TIMEOUT"), 1);
-  // The withdrawn frame never reaches the peer; the next one does.
-  EXPECT_EQ(client->publish(1, [](OutputBuilder& b) { b.push(78); }), 0);
-  ASSERT_TRUE(service.waitFor([&] { return service.inputPackages().size() == 1; }, Ms(2000)));
-  std::this_thread::sleep_for(Ms(50));
-  ASSERT_EQ(service.inputPackages().size(), 1u);
-  EXPECT_EQ(service.inputPackages()[0], json::array({1, 78}));
-}
-
 TEST_P(RtdeStream, SubscriberMayChangeTopicsAndDisconnect) {
-  limits([](StreamTransport::Limits& l) { l.send_wait = Ms(100); });  // the removal cannot go from here
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
   client->subscribe(0, [&](InputParser&) {

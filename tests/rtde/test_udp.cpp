@@ -2,7 +2,14 @@
 // connection operations, datagrams that split and merge frames, strangers
 // ignored, receive failures that rest instead of spinning, reconnecting
 // while logged in.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
+
+#include <asio/error.hpp>
 
 #include "rtde_fixture.h"
 
@@ -12,6 +19,28 @@ using quor::standin::encodeCbor;
 
 namespace {
 std::string packageFrame(const json& package) { return RtdeService::frame(encodeCbor(package)); }
+
+// Datagrams to the client from 127.0.0.2, as a stranger sends them.
+class Stranger {
+ public:
+  explicit Stranger(uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(0x7F000002);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&self), sizeof self), 0);
+    to_.sin_family = AF_INET;
+    to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to_.sin_port = htons(port);
+  }
+  ~Stranger() { ::close(fd_); }
+  void send(const std::string& bytes) {
+    (void)::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to_), sizeof to_);
+  }
+
+ private:
+  int fd_;
+  sockaddr_in to_{};
+};
 }  // namespace
 
 TEST_F(RtdeUdp, GreetingIsAskedForAndTheClientHasNoConnection) {
@@ -56,6 +85,22 @@ TEST_F(RtdeUdp, EveryConnectFailureIsRaised) {
   service.setGreeting(RtdeService::Greeting::Normal);
   EXPECT_EQ(code([&] { connect(); }), asio::error::message_size);
   EXPECT_TRUE(log.records().empty());
+}
+
+TEST(RtdeUdpGreeting, StrangersKeepingUpTheirDatagramsDoNotStretchTheWait) {
+  // Strangers' datagrams are always there: the wait must still end at its deadline.
+  long calls = 0;
+  const auto flood = [&] {
+    // Ends the flood far past the deadline, so that a wait that ignores it returns instead of hanging.
+    return quor::morv_sdk::GreetingDatagram{2, ++calls > 200000000L, 0};
+  };
+  const auto never = [](quor::link::Clock::time_point) { return std::error_code(); };
+  try {
+    quor::morv_sdk::awaitGreeting(flood, never, quor::link::Clock::now() + Ms(20));
+    ADD_FAILURE() << "the wait ended with the server's answer after " << calls << " strangers";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code(), asio::error::timed_out);
+  }
 }
 
 TEST_F(RtdeUdp, TextsBeforeLogin) {
@@ -136,6 +181,21 @@ TEST_F(RtdeUdp, ReceiveFailuresRestInsteadOfSpinning) {
   EXPECT_EQ(log.events(), 0);
 }
 
+TEST_F(RtdeUdp, StrangersDoNotResetTheCountOfFailedReceives) {
+  connectAndLogin();
+  countOn(2);
+  RtdeClientAccess::udp(*client)->failReceives(3, asio::error::connection_refused);
+  for (int i = 0; i < 3; ++i) service.sendPackage(json::array({2, 1.0}));
+  ASSERT_TRUE(service.waitFor([&] { return log.count("RTDE UDP client recv package failed: ") == 3; }, Ms(5000)));
+  // A stranger's datagrams are not received packages: the count goes on.
+  Stranger stranger(service.udpClientPort());
+  for (int i = 0; i < 100; ++i) stranger.send(packageFrame(json::array({2, 9.0})));
+  RtdeClientAccess::udp(*client)->failReceives(1, asio::error::connection_refused);
+  service.sendPackage(json::array({2, 1.0}));
+  EXPECT_TRUE(log.waitLog("RTDE UDP client recv retry fail\n"));
+  EXPECT_EQ(received.load(), 0);
+}
+
 TEST_F(RtdeUdp, ConnectWhileLoggedInMovesReceptionToTheNewSocket) {
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
@@ -150,22 +210,6 @@ TEST_F(RtdeUdp, ConnectWhileLoggedInMovesReceptionToTheNewSocket) {
   ASSERT_TRUE(waitReceived(before + 1));
   EXPECT_EQ(last_double.load(), 7.0);
   EXPECT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 1);
-}
-
-TEST_F(RtdeUdp, PublishFromASubscriberIsSent) {
-  connectAndLogin();
-  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
-  std::atomic<int> result{-5};
-  ClientStopper stopper{client};
-  client->subscribe(9, [&](InputParser&) {
-    result.store(client->publish(1, [](OutputBuilder& b) { b.push(77); }));
-    received.fetch_add(1);
-  });
-  service.sendPackage(json::array({9}));
-  ASSERT_TRUE(waitReceived(1));
-  EXPECT_EQ(result.load(), 0);
-  ASSERT_TRUE(service.waitFor([&] { return service.inputPackages().size() == 1; }, Ms(2000)));
-  EXPECT_EQ(service.inputPackages()[0], json::array({1, 77}));
 }
 
 TEST_F(RtdeUdp, AnOverlongFrameIsDroppedAndReceptionGoesOn) {

@@ -4,7 +4,9 @@
 
 #include <thread>
 
+#include "full_listener.h"
 #include "rtde_fixture.h"
+#include "socket_paths.h"
 
 using namespace rtde_test;
 using nlohmann::json;
@@ -28,6 +30,14 @@ TEST_F(RtdeUds, ConnectRecordsAndFailuresNameTheControllersPath) {
   }
   EXPECT_EQ(client->connect("", 0), 1);
   EXPECT_EQ(log.count("RTDE client already connected"), 1);
+}
+
+TEST_F(RtdeUds, AFullBacklogIsWaitedOutUntilTheConnectDeadline) {
+  limits([](RtdeLimits& l) { l.connect_timeout = Ms(100); });
+  FullListener full(directory + "/full.socket");
+  RtdeClientAccess::setSocketPath(*client, full.path());
+  EXPECT_EQ(client->connect("", 0), -1);
+  EXPECT_EQ(log.first("Connect to "), "Connect to /run/quor/rtde.socket FAILED: Connection timed out");
 }
 
 TEST_F(RtdeUds, TextsWhileNotConnected) {
@@ -80,7 +90,7 @@ TEST(RtdeUdsRealPath, ConnectsToRunQuorRtdeSocket) {
   if (made_dir) {
     ASSERT_EQ(::mkdir("/run/quor", 0755), 0);
   }
-  if (::stat("/run/quor/rtde.socket", &st) == 0) {
+  if (morv_test::servedOrCleared("/run/quor/rtde.socket")) {
     if (made_dir) ::rmdir("/run/quor");
     GTEST_SKIP() << "a real service listens at /run/quor/rtde.socket";
   }

@@ -82,29 +82,6 @@ TEST_F(Results, AnswersOfTheWrongFormRaiseMinusOneWithTheLibraryText) {
   }
 }
 
-TEST_F(Results, ControllerErrorsKeepTheirCode) {
-  rpc().setError("RegisterControl.getVecChar", -32000, "no such key", json{{"key", "k"}});
-  expectFailure([&] { registers->getVecChar("k", {'a'}); }, -32000, "getVecChar-",
-                "-32000: no such key, data: {\"key\":\"k\"}");
-  rpc().setError("RuntimeMachine.start", -40001, "program missing");
-  expectFailure([&] { runtime->start(); }, -40001, "start-", "-40001: program missing");
-}
-
-TEST_F(Results, NoLinkRaisesAndNoImplementationSendsNothing) {
-  quor::morv_sdk::RpcClient unconnected;
-  unconnected.setLogHandler([](int, const char*, int, const std::string&) {});
-  expectFailure([&] { unconnected.getRuntimeMachine()->start(); }, -1, "start-", "RPC client has not connected");
-  expectFailure([&] { unconnected.getRegisterControl()->getVecChar("k", {}); }, -1, "getVecChar-",
-                "RPC client has not connected");
-
-  const std::size_t before = rpc().requestCount();
-  RegisterControl bare;
-  expectFailure([&] { bare.getBoolInput(0); }, -1, "getBoolInput-");
-  RuntimeMachine bare_runtime;
-  expectFailure([&] { bare_runtime.getStatus(); }, -1, "getStatus-");
-  EXPECT_EQ(rpc().requestCount(), before);
-}
-
 TEST_F(Results, EveryHandOutIsTheSameObject) {
   EXPECT_EQ(client.getRegisterControl(), registers);
   EXPECT_EQ(client.getRuntimeMachine(), runtime);

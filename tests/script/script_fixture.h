@@ -20,6 +20,7 @@
 #include "morv/script/script_client.h"
 #include "script/script_client_access.h"
 #include "script_service.h"
+#include "socket_paths.h"
 
 namespace script_test {
 
@@ -108,10 +109,7 @@ class Recorder {
 
 enum class Transport { Tcp, Uds };
 
-inline std::string freshSocketPath() {
-  static std::atomic<int> counter{0};
-  return "/tmp/morv-script-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sock";
-}
+inline std::string freshSocketPath() { return morv_test::freshSocketPath("script"); }
 
 /// Runs a stand-in service reachable over both transports.
 class ScriptFixture : public ::testing::TestWithParam<Transport> {

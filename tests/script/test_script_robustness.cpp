@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "full_listener.h"
 #include "script_fixture.h"
 
 namespace script_test {
@@ -333,10 +334,22 @@ TEST_P(Robustness, SettersSendsAndProbesFromManyThreadsAtOnce) {
   for (const auto& s : scripts) EXPECT_TRUE(s.rfind("t0 = ", 0) == 0 || s.rfind("t1 = ", 0) == 0) << s;
 }
 
+TEST(ScriptClientUds, AFullBacklogIsWaitedOutUntilTheConnectDeadline) {
+  FullListener full(freshSocketPath());
+  quor::script::ScriptTransportOptions options;
+  options.connectDeadline = 100ms;
+  Recorder recorder;  // outlives the client, which logs as it ends
+  auto client = quor::morv_sdk::ScriptClientAccess::make(1, options, full.path());
+  recorder.attach(*client);
+  EXPECT_EQ(client->connect("", 0), -1);
+  EXPECT_TRUE(recorder.hasLog("Connect to " + full.path() + " FAILED: Connection timed out", quor::LogError));
+  full.acceptOne();
+  EXPECT_EQ(client->connect("", 0), 0);
+}
+
 TEST(ScriptClientUds, TheFixedPathIsUsedWhateverHostAndPort) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to serve /run/quor/script.socket";
-  struct stat info;
-  if (::stat("/run/quor/script.socket", &info) == 0) GTEST_SKIP() << "a script service already listens there";
+  if (morv_test::servedOrCleared("/run/quor/script.socket")) GTEST_SKIP() << "a script service listens there";
   const bool madeDir = ::mkdir("/run/quor", 0755) == 0;
   {
     quor::standin::ScriptService service("/run/quor/script.socket");

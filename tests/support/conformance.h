@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,9 +38,49 @@ namespace conformance {
 using json = nlohmann::json;
 
 // ---- arguments from JSON -------------------------------------------------
+/// While set (on this thread), the readers below replace every floating
+/// point argument by NaN or an infinity, or make every string argument
+/// invalid UTF-8, and count what they replaced: one case then checks how a
+/// method treats such values.
+enum class Poison { None, Numbers, Text };
+struct PoisonState {
+  Poison mode = Poison::None;
+  int replaced = 0;
+};
+inline PoisonState& poison() {
+  static thread_local PoisonState state;
+  return state;
+}
+/// Sets the mode for its lifetime.
+struct PoisonScope {
+  explicit PoisonScope(Poison mode) { poison() = {mode, 0}; }
+  ~PoisonScope() { poison() = {}; }
+  PoisonScope(const PoisonScope&) = delete;
+  PoisonScope& operator=(const PoisonScope&) = delete;
+};
+
 template <typename T, typename Enable = void>
 struct Arg {
   static T from(const json& j) { return j.get<T>(); }
+};
+template <typename T>
+struct Arg<T, std::enable_if_t<std::is_floating_point<T>::value>> {
+  static T from(const json& j) {
+    if (poison().mode != Poison::Numbers) return j.get<T>();
+    switch (poison().replaced++ % 3) {
+      case 0: return std::numeric_limits<T>::quiet_NaN();
+      case 1: return std::numeric_limits<T>::infinity();
+      default: return -std::numeric_limits<T>::infinity();
+    }
+  }
+};
+template <>
+struct Arg<std::string> {
+  static std::string from(const json& j) {
+    if (poison().mode != Poison::Text) return j.get<std::string>();
+    // A byte that is never UTF-8, or a sequence cut short.
+    return j.get<std::string>() + (poison().replaced++ % 2 == 0 ? "\xff" : "\xe4\xbd");
+  }
 };
 template <typename T>
 struct Arg<T, std::enable_if_t<std::is_enum<T>::value>> {

@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "morv/core/export.h"
+
 namespace quor {
 namespace common_interface {
 
@@ -45,7 +47,7 @@ enum MorvErrorCodes : int {
 /// The one exception of the client API: a failed remote call, a failure of
 /// the RPC channel, or a lookup of a robot that does not exist.
 /// Codes: a JSON-RPC error code, or a negative client-side code.
-class MorvException : public std::exception {
+class MORV_EXPORT MorvException : public std::exception {
  public:
   /// Message is `prefix` + "-" + `text` (remote calls use the method name as prefix).
   MorvException(int code, const std::string& prefix, const std::string& text);
@@ -62,20 +64,20 @@ class MorvException : public std::exception {
 
 /// Text of a MorvErrorCodes value; any other value gives the text of 99999.
 /// Static storage, never null.
-const char* returnValue2Str(int code) noexcept;
+MORV_EXPORT const char* returnValue2Str(int code) noexcept;
 
 /// English message template of a controller message code, with "{}" where
 /// the message's arguments go; an unknown code gives "Max error code".
 /// Static storage, never null.
-const char* errorCode2Str(int code) noexcept;
+MORV_EXPORT const char* errorCode2Str(int code) noexcept;
 
 }  // namespace common_interface
 
 namespace error_stack {
 /// (a * 100 + b) * 10000 + c in 32-bit two's-complement arithmetic (wraps).
-int codeCompose(int a, int b, int c) noexcept;
+MORV_EXPORT int codeCompose(int a, int b, int c) noexcept;
 /// a % 1000000, with the sign of a.
-int mod(int a) noexcept;
+MORV_EXPORT int mod(int a) noexcept;
 }  // namespace error_stack
 
 }  // namespace quor

@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 
+#include "morv/core/export.h"
+
 namespace quor {
 
 /// Receives one whole log record. Called on the thread that made the record
@@ -29,14 +31,14 @@ enum LogLevel : int {
 
 /// The default handler: prints "[Level] [file:line] text" on stderr and
 /// flushes. A plain function, valid for the whole life of the process.
-void defaultLogHandler(int level, const char* file, int line, const std::string& text);
+MORV_EXPORT void defaultLogHandler(int level, const char* file, int line, const std::string& text);
 
 /// The file name part of a path: what follows its last '/'.
-const char* pastLastSlash(const char* path) noexcept;
+MORV_EXPORT const char* pastLastSlash(const char* path) noexcept;
 
 /// Stream buffer of one record. It has no put area: every character reaches
 /// overflow(); sync() hands the collected text to the handler.
-class LogBuf : public std::basic_streambuf<char> {
+class MORV_EXPORT LogBuf : public std::basic_streambuf<char> {
  public:
   explicit LogBuf(const LogHandler& handler);
   ~LogBuf() override;
@@ -59,7 +61,7 @@ class LogBuf : public std::basic_streambuf<char> {
 
 /// One log record. Set level, file and line (the four-argument constructor
 /// does), stream the text, and let it end: the destructor delivers the text.
-class Log {
+class MORV_EXPORT Log {
  public:
   explicit Log(const LogHandler& handler);
   Log(const LogHandler& handler, int level, const char* file, int line);

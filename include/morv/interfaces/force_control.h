@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "morv/core/enums.h"
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class ForceControl {
+class MORV_EXPORT ForceControl {
   QUOR_INTERFACE_SHAPE(ForceControl)
 
   // --- switching force control on and off ----------------------------------

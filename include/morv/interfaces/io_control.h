@@ -14,12 +14,13 @@
 #pragma once
 
 #include "morv/core/enums.h"
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class IoControl {
+class MORV_EXPORT IoControl {
   QUOR_INTERFACE_SHAPE(IoControl)
 
   // --- counts of inputs and outputs, direction of the tool's I/O -----------

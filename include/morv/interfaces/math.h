@@ -12,12 +12,13 @@
 #include <tuple>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class Math {
+class MORV_EXPORT Math {
   QUOR_INTERFACE_SHAPE(Math)
 
   // --- Combining and comparing poses ----------------------------------------

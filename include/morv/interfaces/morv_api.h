@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/interfaces/force_control.h"
 #include "morv/interfaces/io_control.h"
 #include "morv/interfaces/math.h"
@@ -35,7 +36,7 @@ class MorvApiImpl;
 /// The nine interface objects of one robot; the same objects on every call.
 /// [Non-blocking] no request is sent, no lock is taken. A default-made
 /// RobotInterface belongs to no robot: its getters raise MorvException (-1).
-class RobotInterface {
+class MORV_EXPORT RobotInterface {
  public:
   RobotInterface();
   virtual ~RobotInterface();
@@ -59,7 +60,7 @@ class RobotInterface {
 
 /// Base of RpcClient. A default-made MorvApi hands out nothing: its getters
 /// raise MorvException (-1).
-class MorvApi {
+class MORV_EXPORT MorvApi {
  public:
   MorvApi();
   virtual ~MorvApi();

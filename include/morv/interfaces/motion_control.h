@@ -27,13 +27,14 @@
 #include <tuple>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/core/records.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class MotionControl {
+class MORV_EXPORT MotionControl {
   QUOR_INTERFACE_SHAPE(MotionControl)
 
   // --- Equivalent radius, speed fraction, blending [Blocking] -------------

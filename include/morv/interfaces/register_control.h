@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "morv/core/enums.h"
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class RegisterControl {
+class MORV_EXPORT RegisterControl {
   QUOR_INTERFACE_SHAPE(RegisterControl)
 
   // --- typed registers, by address ---------------------------------------

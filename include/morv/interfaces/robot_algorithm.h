@@ -12,13 +12,14 @@
 #include <tuple>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/core/records.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class RobotAlgorithm {
+class MORV_EXPORT RobotAlgorithm {
   QUOR_INTERFACE_SHAPE(RobotAlgorithm)
 
   // --- Calibration of a force sensor at the tool --------------------------

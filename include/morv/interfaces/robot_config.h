@@ -18,13 +18,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/core/safety_parameters.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class RobotConfig {
+class MORV_EXPORT RobotConfig {
   QUOR_INTERFACE_SHAPE(RobotConfig)
 
   // --- identity, cycle time, slow-down fractions [Blocking] ---------------

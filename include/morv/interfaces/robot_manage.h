@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "morv/core/enums.h"
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class RobotManage {
+class MORV_EXPORT RobotManage {
   QUOR_INTERFACE_SHAPE(RobotManage)
 
   // --- Power and start-up ------------------------------------------------------

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "morv/core/enums.h"
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class RobotState {
+class MORV_EXPORT RobotState {
   QUOR_INTERFACE_SHAPE(RobotState)
 
   // --- Modes and flags ------------------------------------------------------

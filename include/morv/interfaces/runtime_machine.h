@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "morv/core/enums.h"
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class RuntimeMachine {
+class MORV_EXPORT RuntimeMachine {
   QUOR_INTERFACE_SHAPE(RuntimeMachine)
 
   // --- tasks ---------------------------------------------------------------

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class Serial {
+class MORV_EXPORT Serial {
   QUOR_INTERFACE_SHAPE(Serial)
 
   /// stop_bits goes as a floating-point number (1 is written 1.0).

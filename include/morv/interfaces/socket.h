@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class Socket {
+class MORV_EXPORT Socket {
   QUOR_INTERFACE_SHAPE(Socket)
 
   int socketOpen(const std::string& address, int port, const std::string& socket_name);

@@ -9,12 +9,13 @@
 #include <string>
 #include <unordered_set>
 
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class SyncMove {
+class MORV_EXPORT SyncMove {
   QUOR_INTERFACE_SHAPE(SyncMove)
 
   int sync();

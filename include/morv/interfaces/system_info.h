@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "morv/core/export.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class SystemInfo {
+class MORV_EXPORT SystemInfo {
   QUOR_INTERFACE_SHAPE(SystemInfo)
 
   int getControlSoftwareVersionCode();

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/core/records.h"
 #include "morv/interfaces/interface_shape.h"
 
 namespace quor {
 namespace common_interface {
 
-class Trace {
+class MORV_EXPORT Trace {
   QUOR_INTERFACE_SHAPE(Trace)
 
   /// The level travels by name; a value outside the table goes as "FATAL".

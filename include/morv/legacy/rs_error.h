@@ -1,6 +1,8 @@
 // Result codes of the legacy interface and their texts.
 #pragma once
 
+#include "morv/core/export.h"
+
 namespace morv_robot_namespace {
 
 /// Legacy result codes (0: success).
@@ -46,6 +48,6 @@ constexpr int kLegacyNotImplemented = 30000;   ///< the method is not implemente
 /// Text of a legacy result code; "" for a code that has none.
 /// The text is static and stays valid for the life of the library, so it
 /// may be handed out as a pointer; safe on any thread. Never null.
-const char* robotErrorText(int code) noexcept;
+MORV_EXPORT const char* robotErrorText(int code) noexcept;
 
 }  // namespace morv_robot_namespace

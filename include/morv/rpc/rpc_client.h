@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "morv/core/export.h"
 #include "morv/core/log.h"
 #include "morv/interfaces/morv_api.h"
 #include "morv/rpc/event_handler.h"
@@ -24,7 +25,7 @@
 namespace quor {
 namespace morv_sdk {
 
-class RpcClient : public common_interface::MorvApi {
+class MORV_EXPORT RpcClient : public common_interface::MorvApi {
  public:
   /// The argument is not used.
   explicit RpcClient(int mode = 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morv/core/enums.h"
+#include "morv/core/export.h"
 #include "morv/core/records.h"
 
 namespace quor {
@@ -26,7 +27,7 @@ class PackageAccess;
 ///
 /// [Thread] Lent by reference to a SubscribeCallback on the transport's
 /// polling thread and valid only during that call; do not keep it.
-class InputParser {
+class MORV_EXPORT InputParser {
  public:
   /// A parser without a package: every pop returns its default.
   struct Impl;  ///< opaque to callers

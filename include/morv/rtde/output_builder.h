@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/core/records.h"
 
 namespace quor {
@@ -20,7 +21,7 @@ class PackageAccess;
 /// [Thread] Lent by reference to a PublishCallback on the thread that calls
 /// publish() and valid only during that call. A builder made by its default
 /// constructor has no package: a push throws std::logic_error.
-class OutputBuilder {
+class MORV_EXPORT OutputBuilder {
  public:
   struct Impl;  ///< opaque to callers
 

@@ -2,11 +2,14 @@
 // from its greeting, registers topics on channels, receives output packages
 // through subscriber callbacks and publishes input packages.
 //
-// Threads: each client owns one polling thread, which runs only while logged
-// in and calls every SubscribeCallback, one at a time, with no library lock
-// held. Every method may be called from any thread; log and event handlers
-// run on the thread that logs or closes the link, with no library lock held.
-// A client must not be destroyed from one of its own callbacks.
+// Threads: each client owns one polling thread, which reads only while
+// logged in and calls every SubscribeCallback, one at a time, with no library
+// lock held. Every method may be called from any thread, a callback of the
+// client's own included (a subscriber may publish, change topics, disconnect,
+// connect and log in again); packages are written on the calling thread.
+// Log and event handlers run on the thread that logs or closes the link, with
+// no library lock held. A client may be destroyed from one of its own
+// callbacks: the destructor then returns at once, and no callback follows.
 #pragma once
 
 #include <functional>
@@ -15,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "morv/core/export.h"
 #include "morv/core/log.h"
 #include "morv/core/records.h"
 #include "morv/rpc/event_handler.h"
@@ -34,13 +38,14 @@ using ConnectionCallback = std::function<void(bool)>;
 
 class RtdeClientAccess;
 
-class RtdeClient {
+class MORV_EXPORT RtdeClient {
  public:
   /// Mode 0: TCP; 1: the controller's Unix-domain socket
   /// "/run/quor/rtde.socket"; any other: UDP. The mode never changes.
   explicit RtdeClient(int mode = 0);
   /// [Blocking] Ends the login, disconnects (TCP and Unix-domain: event 1 on
-  /// a live link) and joins the polling thread.
+  /// a live link) and joins the polling thread (waiting for a running
+  /// callback), except when called from a callback of this client.
   ~RtdeClient();
   RtdeClient(const RtdeClient&) = delete;
   RtdeClient& operator=(const RtdeClient&) = delete;
@@ -59,7 +64,7 @@ class RtdeClient {
   /// called while logged in: reception moves to the new socket.
   int connect(const std::string& host, int port);
   /// [Non-blocking] Probes the link without taking data; a closed link is
-  /// dropped and reported with event 1. Always false for UDP.
+  /// lost as by disconnect() and reported with event 1. Always false for UDP.
   bool hasConnected() const;
   /// Stores `callback` (never called) and returns hasConnected(). UDP:
   /// drops it and returns false.
@@ -67,14 +72,18 @@ class RtdeClient {
   /// [Blocking, at most 1 s] Starts polling. Sends nothing and checks no
   /// credentials: `user` and `password` are not used. 0, or -1 when not
   /// connected or polling did not start in time (also when already polling).
+  /// From a callback of this client it returns 0 at once, and polling starts
+  /// when the callback returns.
   int login(const std::string& user, const std::string& password);
   bool hasLogined();
   /// Pauses polling (promptly, on every transport); the link and the topics
   /// stay. Returns 0.
   int logout();
   /// Closes the link, forgets greeting, topics and subscriptions, reports
-  /// event 1. 0 (also when not connected), -1 when the close failed. UDP:
-  /// -1, nothing done (a UDP client keeps its topics across connects).
+  /// event 1. 0 (also when not connected). Every other loss of the link (the
+  /// peer's close found by a read or a probe, a broken write) does the same:
+  /// the controller forgets the topics of a lost link. UDP: -1, nothing done
+  /// (a UDP client keeps its topics across connects).
   int disconnect();
   /// The greeting's version; -1 before a greeting and after disconnect().
   int getProtocolVersion();
@@ -85,8 +94,8 @@ class RtdeClient {
   /// when no channel of that direction is free.
   int setTopic(bool to_server, const std::vector<std::string>& names, double frequency, int chanel);
   /// [Blocking, at most 100 ms] Frees the channel (an output channel loses
-  /// its subscriber) and sends the removal. 0, or 1 when not connected or
-  /// not logged in.
+  /// its subscriber) and sends the removal. 0, 1 when not connected or not
+  /// logged in, -1 for a negative channel (never made free).
   int removeTopic(bool to_server, int chanel);
   std::unordered_map<int, common_interface::RtdeRecipe> getRegisteredOutputRecipe();
   std::unordered_map<int, common_interface::RtdeRecipe> getRegisteredInputRecipe();
@@ -94,11 +103,11 @@ class RtdeClient {
   /// Returns 0.
   int subscribe(int chanel, SubscribeCallback callback);
   /// [Blocking, at most 100 ms] Builds one package with `callback` on this
-  /// thread and sends it. 0 when written; -1 when not sent (not connected or
-  /// logged in, empty callback, time-out, write error, package over 65,535
-  /// bytes). A callback's exception passes through and nothing is sent.
-  /// UDP sends the datagram on this thread, so a publish from a subscriber
-  /// works there; on the stream transports it times out with -1.
+  /// thread and writes it on this thread. 0 when written; -1 when not sent
+  /// (not connected or logged in, empty callback, time-out, write error,
+  /// package over 65,535 bytes). A callback's exception passes through and
+  /// nothing is sent. A frame cut off by the time-out breaks the stream: the
+  /// link is then lost (event 1).
   int publish(int chanel, PublishCallback callback);
   /// Replaces the handler (an empty one removes it). Returns 0.
   int setEventHandler(EventHandler handler);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "morv/core/export.h"
 #include "morv/core/log.h"
 
 namespace quor {
@@ -25,7 +26,7 @@ namespace morv_sdk {
 
 /// Writes the body of a script function for ScriptClient::send. The library
 /// lends the writer to the body function for that one call; do not keep it.
-class ScriptWriter {
+class MORV_EXPORT ScriptWriter {
  public:
   virtual ~ScriptWriter();
   ScriptWriter(const ScriptWriter&) = delete;
@@ -68,7 +69,7 @@ using EventHandler = std::function<void(int event)>;
 ///
 /// A client of a type other than 0 or 1 has no transport: every int method
 /// returns -1, the bool methods false, and setLogHandler does nothing.
-class ScriptClient {
+class MORV_EXPORT ScriptClient {
  public:
   /// type 0: TCP to the host and port given to connect(); type 1: the
   /// controller's local Unix-domain socket "/run/quor/script.socket".
@@ -98,11 +99,12 @@ class ScriptClient {
   /// [Blocking, at most 1 s] Starts reception. The user name and password are
   /// not used. Returns -1 when not connected, or when the receive thread did
   /// not answer within 1 s because a callback of this client held it that long
-  /// (reception then starts when the callback returns). After logout() a
-  /// read still pending is kept, never doubled.
+  /// (reception then starts when the callback returns). From a callback of
+  /// this client it returns 0 at once.
   int login(const std::string& user, const std::string& password);
   bool hasLogined();
-  /// Stops reception after the read in progress; the link stays up. Returns 0.
+  /// Stops reception (after the message being delivered); the link stays up.
+  /// Returns 0.
   int logout();
   /// [Non-blocking] Closes the link and reports event 1 (on the calling
   /// thread); 0 also when nothing was connected (then no event).
@@ -110,7 +112,9 @@ class ScriptClient {
 
   /// [Blocking, at most 10 s] Sends the file's bytes as one script. -1 when
   /// not connected or logged in, when the file cannot be read, when it holds
-  /// "\r\n\r\n" before its end, or when the write fails (then event 1).
+  /// "\r\n\r\n" before its end, or when the write fails. A write that failed
+  /// or was cut off by the time-out closes the link (then event 1); one that
+  /// timed out before any byte went out leaves it up.
   int sendFile(const std::string& path);
   /// [Blocking, at most 10 s] Sends the text as one script. -1 as sendFile,
   /// except that a failed write reports no event.

@@ -1,0 +1,175 @@
+// Calls from every thread: callbacks that call or destroy their own client,
+// publishers beside a slow subscriber, and a lost link found first by any
+// thread. Nothing may hang, crash, wait for another thread's wake-up or drop
+// a healthy link.
+#include <future>
+#include <thread>
+
+#include "rtde_fixture.h"
+
+using namespace rtde_test;
+using nlohmann::json;
+
+namespace {
+
+// Deletes a client once, from wherever it is called, and says so.
+struct Destroyer {
+  explicit Destroyer(RtdeClient* c) : client(c) {}
+  void operator()() {
+    if (once.exchange(true)) return;
+    delete client;
+    done.set_value();
+  }
+  bool waitDone() { return future.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+
+  RtdeClient* client;
+  std::atomic<bool> once{false};
+  std::promise<void> done;
+  std::future<void> future = done.get_future();
+};
+
+}  // namespace
+
+TEST_P(RtdeEach, AClientMayBeDestroyedFromItsOwnCallbacks) {
+  enum class From { Subscriber, LogHandler, EventHandler };
+  for (const From from : {From::Subscriber, From::LogHandler, From::EventHandler}) {
+    if (from == From::EventHandler && !stream()) continue;  // UDP reports no event
+    auto destroy = std::make_shared<Destroyer>(makeClient().release());
+    RtdeClient* c = destroy->client;
+    if (from == From::LogHandler) {
+      c->setLogHandler([destroy](int, const char*, int, const std::string& text) {
+        if (text == "Start RTDE polling...") (*destroy)();  // logged on the polling thread
+      });
+    }
+    if (from == From::EventHandler) c->setEventHandler([destroy](int) { (*destroy)(); });
+    ASSERT_EQ(c->connect("127.0.0.1", service.port()), 0);
+    if (from == From::Subscriber) c->subscribe(0, [destroy](InputParser&) { (*destroy)(); });
+    ASSERT_EQ(c->login("u", "p"), 0);
+    if (from == From::Subscriber) {
+      ASSERT_EQ(c->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+    }
+    if (from == From::EventHandler) service.closeClient();
+    ASSERT_TRUE(destroy->waitDone()) << static_cast<int>(from);
+    if (stream()) {
+      EXPECT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(5000)));
+    }
+  }
+}
+
+// The record of a publish goes out on the caller's thread in the middle of
+// the call: a handler that destroys the client there must not pull the state
+// from under the call.
+TEST_P(RtdeEach, ACallOutlivesAClientDestroyedByItsOwnRecord) {
+  auto destroy = std::make_shared<Destroyer>(makeClient().release());
+  RtdeClient* c = destroy->client;
+  ASSERT_EQ(c->connect("127.0.0.1", service.port()), 0);
+  ASSERT_EQ(c->login("u", "p"), 0);
+  ASSERT_EQ(c->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
+  c->setLogHandler([destroy](int, const char*, int, const std::string& text) {
+    if (text.rfind("publish [1,", 0) == 0) (*destroy)();
+  });
+  EXPECT_EQ(c->publish(1, [](OutputBuilder& b) { b.push(5); }), -1);  // the client ended before the write
+  EXPECT_TRUE(destroy->waitDone());
+}
+
+TEST_P(RtdeEach, EightPublishersBesideASlowSubscriberKeepTheLink) {
+  limits([](RtdeLimits& l) { l.send_wait = Ms(100); });  // the product's wait
+  connectAndLogin();
+  constexpr int kThreads = 8, kEach = 50;
+  for (int t = 0; t < kThreads; ++t) ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, t), t);
+  ClientStopper stopper{client};
+  // The polling thread is busy far longer than a sender may wait.
+  client->subscribe(0, [this](InputParser&) {
+    std::this_thread::sleep_for(received.fetch_add(1) == 0 ? Ms(300) : Ms(20));
+  });
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  ASSERT_TRUE(waitReceived(1));
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        if (client->publish(t, [i](OutputBuilder& b) { b.push(i); }) != 0) failures.fetch_add(1);
+        std::this_thread::sleep_for(Ms(1));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(log.count("RTDE send TIMEOUT") + log.count("RTDE UDP send TIMEOUT"), 0);
+  EXPECT_EQ(log.events(), 0);
+  EXPECT_EQ(client->hasConnected(), stream());
+  EXPECT_TRUE(service.waitFor([&] { return service.inputPackages().size() == kThreads * kEach; }, Ms(5000)));
+  EXPECT_TRUE(service.streamErrors().empty());
+}
+
+TEST_P(RtdeEach, ASubscriberMayPublishAndChangeTopics) {
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, 1), 1);
+  std::promise<std::vector<int>> results;
+  ClientStopper stopper{client};
+  client->subscribe(0, [&](InputParser&) {
+    if (received.fetch_add(1) != 0) return;
+    results.set_value({client->publish(1, [](OutputBuilder& b) { b.push(77); }),
+                       client->setTopic(false, {"R1_speed_scaling"}, 10.0, 7), client->removeTopic(false, 0)});
+  });
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  auto answer = results.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(answer.get(), (std::vector<int>{0, 7, 0}));
+  EXPECT_TRUE(service.waitFor(
+      [&] {
+        const auto topics = service.topics();
+        return topics.count({false, 7}) == 1 && topics.count({false, 0}) == 0;
+      },
+      Ms(5000)));
+  EXPECT_TRUE(service.waitFor([&] { return service.inputPackages().size() == 1; }, Ms(5000)));
+  EXPECT_EQ(service.inputPackages().at(0), json::array({1, 77}));
+  // The removal reached the controller: channel 0 falls silent.
+  const int unknown = log.count("Cannot find chanel 0");
+  std::this_thread::sleep_for(Ms(100));
+  EXPECT_EQ(log.count("Cannot find chanel 0"), unknown);
+  EXPECT_EQ(log.count("RTDE send TIMEOUT"), 0);
+}
+
+TEST_P(RtdeStream, AnEventHandlerMayConnectAndLogInAgain) {
+  limits([](RtdeLimits& l) { l.login_wait = Ms(300); });
+  connectAndLogin();
+  std::promise<std::pair<int, int>> again;
+  std::atomic<bool> once{false};
+  ClientStopper stopper{client};
+  client->setEventHandler([&](int) {
+    if (!once.exchange(true)) again.set_value({connect(), client->login("u", "p")});
+  });
+  service.closeClient();
+  auto answer = again.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(answer.get(), (std::pair<int, int>{0, 0}));
+  // Polling goes on over the new link.
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  countOn(0);
+  EXPECT_TRUE(waitReceived(2));
+  EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
+}
+
+TEST_P(RtdeStream, ALinkFoundClosedByTheProbeForgetsItsTopicsAndReportsOnce) {
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 10.0, 4), 4);
+  countOn(4);
+  client->logout();  // the polling thread stops reading: the probe finds the close
+  ASSERT_TRUE(log.waitLog("Pause RTDE polling..."));
+  service.closeClient();
+  ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(5000)));
+  EXPECT_FALSE(client->hasConnected());
+  EXPECT_EQ(log.events(), 1);
+  // The restarted controller knows none of it: neither does the client.
+  EXPECT_TRUE(client->getRegisteredInputRecipe().empty());
+  EXPECT_TRUE(client->getInputMaps().empty());
+  EXPECT_EQ(client->getProtocolVersion(), -1);
+  connectAndLogin();
+  EXPECT_EQ(client->setTopic(true, {"input_int_register_0"}, 10.0, 4), 4);  // free again
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 4), 4);
+  EXPECT_TRUE(log.waitLog("Cannot find chanel 4"));  // the old subscriber went with the old link
+  EXPECT_EQ(received.load(), 0);
+  EXPECT_EQ(log.events(), 1);
+}

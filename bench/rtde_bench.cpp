@@ -37,6 +37,7 @@
 #include "rtde/package_dispatcher.h"
 #include "rpc/sof_frame.h"
 #include "rtde/rtde_client_access.h"
+#include "controller.h"
 #include "rtde_service.h"
 
 using nlohmann::json;
@@ -174,20 +175,30 @@ double threadCpuUs(pid_t tid) {
 }
 
 // A client of one transport (0 TCP, 1 Unix-domain, 2 UDP) against the stand-in.
+morv_standin::StandinOptions standinOptions(int transport, const std::string& directory) {
+  morv_standin::StandinOptions options;
+  using Rtde = morv_standin::StandinOptions::Rtde;
+  options.rtde = transport == 0 ? Rtde::Tcp : transport == 1 ? Rtde::Uds : Rtde::Udp;
+  options.rtde_path = directory + "/rtde.socket";
+  options.script = false;
+  options.benchmark = true;
+  return options;
+}
+
+std::string temporaryDirectory() {
+  char dir[] = "/tmp/rtde-bench-XXXXXX";
+  if (!::mkdtemp(dir)) std::abort();
+  return dir;
+}
+
 struct Session {
-  quor::standin::RtdeService service;
+  std::string directory = temporaryDirectory();
+  morv_standin::StandinController standin;
+  morv_standin::RtdeService& service;
   std::unique_ptr<RtdeClient> client;
-  std::string directory;
   pid_t polling_tid = 0;
-  explicit Session(int transport, bool login = true) {
-    if (transport == 0) service.start();
-    if (transport == 1) {
-      char dir[] = "/tmp/rtde-bench-XXXXXX";
-      if (!::mkdtemp(dir)) std::abort();
-      directory = dir;
-      service.startUnix(directory + "/rtde.socket");
-    }
-    if (transport == 2) service.startUdp();
+  explicit Session(int transport, bool login = true)
+      : standin(standinOptions(transport, directory)), service(standin.rtde()) {
     const auto before = threadIds();
     client = std::make_unique<RtdeClient>(transport == 0 ? 0 : transport == 1 ? 1 : 7);
     for (const pid_t id : threadIds()) {
@@ -200,8 +211,8 @@ struct Session {
   }
   ~Session() {
     client.reset();
-    service.stop();
-    if (!directory.empty()) ::rmdir(directory.c_str());
+    standin.stop();
+    ::rmdir(directory.c_str());
   }
   double pollingCpuUs() const { return threadCpuUs(polling_tid); }
 };

@@ -18,8 +18,3 @@ std::string encodeCbor(const nlohmann::json& value);
 bool decodeCbor(const std::string& bytes, nlohmann::json& out);
 
 }  // namespace morv_standin
-
-// The name the real-time and script suites know it by.
-namespace quor {
-namespace standin = ::morv_standin;
-}  // namespace quor

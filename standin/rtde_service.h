@@ -207,8 +207,3 @@ class RtdeService {
 };
 
 }  // namespace morv_standin
-
-// The name the real-time and script suites know it by.
-namespace quor {
-namespace standin = ::morv_standin;
-}  // namespace quor

@@ -80,8 +80,3 @@ class ScriptService {
 };
 
 }  // namespace morv_standin
-
-// The name the real-time and script suites know it by.
-namespace quor {
-namespace standin = ::morv_standin;
-}  // namespace quor

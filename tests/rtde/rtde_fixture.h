@@ -1,16 +1,15 @@
-// A client against the stand-in's RTDE service: TCP on a free loopback
-// port, a Unix-domain socket in a fresh directory, or UDP on a free port.
+// A client against the stand-in controller's RTDE service: TCP on a free
+// loopback port, a Unix-domain socket at a fresh path, or UDP on a free port.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "controller.h"
 #include "log_capture.h"
 #include "morv/rtde/rtde_client.h"
 #include "rtde/connector_rtde_udp.h"
@@ -18,6 +17,7 @@
 #include "rtde/stream_transport.h"
 #include "rtde_cbor.h"
 #include "rtde_service.h"
+#include "socket_paths.h"
 
 namespace rtde_test {
 
@@ -27,7 +27,7 @@ using quor::morv_sdk::RtdeClient;
 using quor::morv_sdk::RtdeClientAccess;
 using quor::morv_sdk::RtdeLimits;
 using quor::morv_sdk::StreamTransport;
-using quor::standin::RtdeService;
+using morv_standin::RtdeService;
 using Ms = std::chrono::milliseconds;
 
 enum class Kind { Tcp, Uds, Udp };
@@ -72,21 +72,23 @@ struct ClientStopper {
 
 class RtdeHarness : public ::testing::Test {
  protected:
-  explicit RtdeHarness(Kind k) : kind(k), texts(textsOf(k)) {}
+  explicit RtdeHarness(Kind k)
+      : kind(k),
+        texts(textsOf(k)),
+        socket_path(k == Kind::Uds ? morv_test::freshSocketPath("rtde") : std::string()),
+        standin(options(k, socket_path)),
+        service(standin.rtde()) {}
+
+  static morv_standin::StandinOptions options(Kind kind, const std::string& path) {
+    morv_standin::StandinOptions o;
+    using Rtde = morv_standin::StandinOptions::Rtde;
+    o.rtde = kind == Kind::Tcp ? Rtde::Tcp : kind == Kind::Uds ? Rtde::Uds : Rtde::Udp;
+    o.rtde_path = path;
+    o.script = false;
+    return o;
+  }
 
   void SetUp() override {
-    switch (kind) {
-      case Kind::Tcp: service.start(); break;
-      case Kind::Uds: {
-        char dir[] = "/tmp/rtde-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        directory = dir;
-        socket_path = directory + "/rtde.socket";
-        service.startUnix(socket_path);
-        break;
-      }
-      case Kind::Udp: service.startUdp(); break;
-    }
     client = makeClient();
     // Generous waits, so that a loaded machine does not fail a test; the
     // tests of the time-outs themselves set them short.
@@ -97,8 +99,7 @@ class RtdeHarness : public ::testing::Test {
   }
   void TearDown() override {
     client.reset();
-    service.stop();
-    if (!directory.empty()) ::rmdir(directory.c_str());
+    standin.stop();
   }
   std::unique_ptr<RtdeClient> makeClient() {
     auto c = std::make_unique<RtdeClient>(kind == Kind::Tcp ? 0 : kind == Kind::Uds ? 1 : 7);
@@ -134,9 +135,9 @@ class RtdeHarness : public ::testing::Test {
 
   const Kind kind;
   const Texts texts;
-  std::string directory;
-  std::string socket_path;
-  RtdeService service;
+  const std::string socket_path;
+  morv_standin::StandinController standin;
+  RtdeService& service;
   LogCapture log;
   std::atomic<int> received{0};
   std::atomic<double> last_double{0};

@@ -67,7 +67,7 @@ TEST_F(RtdeFixture, GreetingsThatAreMissingOrMalformed) {
 }
 
 TEST_P(RtdeEach, BytesRightAfterTheGreetingAreTheFirstFrames) {
-  service.setAfterGreeting(RtdeService::frame(quor::standin::encodeCbor(json::array({5, 2.5}))));
+  service.setAfterGreeting(RtdeService::frame(morv_standin::encodeCbor(json::array({5, 2.5}))));
   countOn(5);
   connectAndLogin();
   ASSERT_TRUE(waitReceived(1));
@@ -80,7 +80,7 @@ TEST_P(RtdeEach, SetTopicSendsTheExactRegistration) {
   ASSERT_TRUE(service.waitFor([&] { return service.framePayloads().size() == 1; }, Ms(2000)));
   const json expected = json::array(
       {100, {{"chanel", 3}, {"frequency", 50.0}, {"segments", {"R1_actual_q", "R1_target_q"}}, {"to_server", false}, {"trigger", 0}}});
-  EXPECT_EQ(service.framePayloads()[0], quor::standin::encodeCbor(expected));
+  EXPECT_EQ(service.framePayloads()[0], morv_standin::encodeCbor(expected));
   const auto recipes = client->getRegisteredOutputRecipe();
   ASSERT_EQ(recipes.count(3), 1u);
   EXPECT_EQ(recipes.at(3).chanel, 3);

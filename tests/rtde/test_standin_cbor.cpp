@@ -5,8 +5,8 @@
 
 #include "rtde_cbor.h"
 
-using quor::standin::decodeCbor;
-using quor::standin::encodeCbor;
+using morv_standin::decodeCbor;
+using morv_standin::encodeCbor;
 using nlohmann::json;
 
 namespace {

@@ -15,7 +15,7 @@
 
 using namespace rtde_test;
 using nlohmann::json;
-using quor::standin::encodeCbor;
+using morv_standin::encodeCbor;
 
 namespace {
 std::string packageFrame(const json& package) { return RtdeService::frame(encodeCbor(package)); }

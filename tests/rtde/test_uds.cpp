@@ -13,9 +13,10 @@ using nlohmann::json;
 
 TEST_F(RtdeUds, ConnectRecordsAndFailuresNameTheControllersPath) {
   // Nothing listens: the failure names the controller's path, whatever the path.
-  RtdeClientAccess::setSocketPath(*client, directory + "/nothing-here");
+  const std::string nothing = morv_test::freshSocketPath("nothing-here");
+  RtdeClientAccess::setSocketPath(*client, nothing);
   EXPECT_EQ(client->connect("10.1.2.3", 99), -1);
-  EXPECT_EQ(log.first("connecting to "), "connecting to " + directory + "/nothing-here");
+  EXPECT_EQ(log.first("connecting to "), "connecting to " + nothing);
   EXPECT_EQ(log.first("Connect to "), "Connect to /run/quor/rtde.socket FAILED: No such file or directory");
   // After a failed attempt the next one says it replaces the old socket.
   RtdeClientAccess::setSocketPath(*client, socket_path);
@@ -34,7 +35,7 @@ TEST_F(RtdeUds, ConnectRecordsAndFailuresNameTheControllersPath) {
 
 TEST_F(RtdeUds, AFullBacklogIsWaitedOutUntilTheConnectDeadline) {
   limits([](RtdeLimits& l) { l.connect_timeout = Ms(100); });
-  FullListener full(directory + "/full.socket");
+  FullListener full(morv_test::freshSocketPath("full"));
   RtdeClientAccess::setSocketPath(*client, full.path());
   EXPECT_EQ(client->connect("", 0), -1);
   EXPECT_EQ(log.first("Connect to "), "Connect to /run/quor/rtde.socket FAILED: Connection timed out");

@@ -19,6 +19,7 @@
 
 #include "morv/script/script_client.h"
 #include "script/script_client_access.h"
+#include "controller.h"
 #include "script_service.h"
 #include "socket_paths.h"
 
@@ -111,16 +112,22 @@ enum class Transport { Tcp, Uds };
 
 inline std::string freshSocketPath() { return morv_test::freshSocketPath("script"); }
 
-/// Runs a stand-in service reachable over both transports.
+/// Runs a stand-in controller whose script service is reachable over both
+/// transports.
 class ScriptFixture : public ::testing::TestWithParam<Transport> {
  protected:
   void SetUp() override { startService(0); }
-  void TearDown() override { service->stop(); }
+  void TearDown() override { standin->stop(); }
 
+  /// A new controller (the one before stops first).
   void startService(int receiveBuffer) {
-    if (service) service->stop();
-    service = std::make_unique<quor::standin::ScriptService>(freshSocketPath(), receiveBuffer);
-    service->start();
+    if (standin) standin->stop();
+    morv_standin::StandinOptions options;
+    options.rtde = morv_standin::StandinOptions::Rtde::Off;
+    options.script_path = freshSocketPath();
+    options.script_receive_buffer = receiveBuffer;
+    standin = std::make_unique<morv_standin::StandinController>(options);
+    service = &standin->script();
   }
 
   bool tcp() const { return GetParam() == Transport::Tcp; }
@@ -145,7 +152,8 @@ class ScriptFixture : public ::testing::TestWithParam<Transport> {
   /// The record text of a transport ("Tcp" or "Uds" put in place of %s).
   std::string text(const std::string& tcpText, const std::string& udsText) const { return tcp() ? tcpText : udsText; }
 
-  std::unique_ptr<quor::standin::ScriptService> service;
+  std::unique_ptr<morv_standin::StandinController> standin;
+  morv_standin::ScriptService* service = nullptr;
   Recorder recorder;
 };
 

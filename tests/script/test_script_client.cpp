@@ -183,7 +183,7 @@ TEST_P(ClientPaths, AnEmptyLogHandlerKeepsTheOneBefore) {
 }
 
 TEST(ScriptClientTcp, HostNamesRaiseAndIpv6Fails) {
-  quor::standin::ScriptService service;
+  morv_standin::ScriptService service;
   service.start();
   Recorder recorder;
   ScriptClient client;  // TCP by default

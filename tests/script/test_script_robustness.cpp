@@ -12,7 +12,7 @@ namespace script_test {
 namespace {
 
 using Robustness = ScriptFixture;
-using quor::standin::ScriptServiceKnobs;
+using morv_standin::ScriptServiceKnobs;
 
 TEST_P(Robustness, EventsSurviveEveryWayOfWritingThem) {
   struct Case {
@@ -352,7 +352,7 @@ TEST(ScriptClientUds, TheFixedPathIsUsedWhateverHostAndPort) {
   if (morv_test::servedOrCleared("/run/quor/script.socket")) GTEST_SKIP() << "a script service listens there";
   const bool madeDir = ::mkdir("/run/quor", 0755) == 0;
   {
-    quor::standin::ScriptService service("/run/quor/script.socket");
+    morv_standin::ScriptService service("/run/quor/script.socket");
     service.start();
     Recorder recorder;
     ScriptClient client(1);

@@ -3,7 +3,7 @@
 and a raw socket round trip with the same request bytes, all measured in
 this one process, against one stand-in program in benchmark mode.
 
-    python3 bench/bench_python_calls.py [--build build/release] [--calls N] [--rounds R]
+    python3 bench/bench_python_calls.py [--build build/release] [--calls N] [--rounds R] [--pin]
 
 The three take turns call by call, each on its own connection: a raw
 round trip and a C++ API call, both made and timed inside the
@@ -13,12 +13,15 @@ Every server thread thus sleeps through the same gaps. Two calls:
 getJointPositions (no argument) and poseInverse (six doubles out and back).
 Printed: the median over the rounds of each p50, C++ as a multiple of raw,
 and Python's cost over C++ in microseconds and as a ratio. Goals: C++ within
-1.2 times the raw round trip, Python within 3 us of C++. No figure is
-asserted. pymorv_sdk must be importable (scripts/python-test.sh installs it)
+1.2 times the raw round trip, Python within 3 us of C++. With --pin this
+process and the stand-in run on one core, so that a call is context switches
+on that core and no idle core is woken: the figures then show the software's
+own cost, alike from run to run. No figure is asserted. pymorv_sdk must be importable (scripts/python-test.sh installs it)
 and the release tree built (morv_standin, morv_bench_calls).
 """
 import argparse
 import ctypes
+import os
 import pathlib
 import statistics
 import subprocess
@@ -83,8 +86,11 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
     parser.add_argument("--calls", type=int, default=20000, help="timed calls of each kind per method and round")
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--pin", action="store_true", help="this process and the stand-in on one core")
     args = parser.parse_args()
     build = pathlib.Path(args.build)
+    if args.pin:  # before the stand-in starts and any thread is made: all inherit it
+        os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
 
     import pymorv_sdk
 

@@ -1,6 +1,18 @@
-// The stand-in's tables of these six classes answer every request, however
-// malformed its parameters: a result or an error object, never a throw.
+// The stand-in as a whole: its tables answer every request, however
+// malformed its parameters (a result or an error object, never a throw),
+// read parameters alike, and its threads sleep while nothing arrives.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,4 +117,61 @@ TEST(StandinRobustness, ParametersReadAlikeInEveryTable) {
       }
     }
   }
+}
+
+namespace {
+std::set<int> threadIds() {
+  std::set<int> ids;
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (const dirent* entry = ::readdir(tasks)) {
+      if (std::atoi(entry->d_name) > 0) ids.insert(std::atoi(entry->d_name));
+    }
+    ::closedir(tasks);
+  }
+  return ids;
+}
+
+/// How often the threads blocked so far (each wake-up from a wait adds one).
+long voluntarySwitches(const std::set<int>& ids) {
+  long total = 0;
+  for (const int id : ids) {
+    std::ifstream status("/proc/self/task/" + std::to_string(id) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atol(line.c_str() + 24);
+    }
+  }
+  return total;
+}
+}  // namespace
+
+// An idle stand-in sleeps: its threads (the JSON-RPC listener and a
+// connection's, the real-time and the script service) block until bytes
+// arrive or someone signals them, instead of waking on a timer. A window
+// with no wake-up at all shows it.
+TEST(StandinRobustness, IdleThreadsSleepUntilSomethingArrives) {
+  const std::set<int> before = threadIds();
+  morv_standin::StandinController standin;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(standin.port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::set<int> mine;
+  for (int i = 0; i < 500 && mine.size() < 4; ++i) {  // the connection's thread starts soon
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    mine.clear();
+    for (const int id : threadIds()) {
+      if (!before.count(id)) mine.insert(id);
+    }
+  }
+  ASSERT_GE(mine.size(), 4u);
+  bool quiet = false;
+  for (int window = 0; window < 5 && !quiet; ++window) {
+    const long start = voluntarySwitches(mine);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    quiet = voluntarySwitches(mine) == start;
+  }
+  EXPECT_TRUE(quiet) << "the stand-in's threads woke with nothing to do";
+  ::close(fd);
 }

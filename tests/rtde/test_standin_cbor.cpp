@@ -1,8 +1,13 @@
-// The stand-in's CBOR writer against fixed bytes, and against the SDK's.
+// The stand-in's own codecs: its CBOR writer against fixed bytes and against
+// the SDK's, and its one frame reader (the real-time and JSON-RPC services').
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "frame_io.h"
 #include "rtde_cbor.h"
 
 using morv_standin::decodeCbor;
@@ -54,4 +59,46 @@ TEST(StandinCbor, ReaderIsStrict) {
   EXPECT_FALSE(decodeCbor(bytes({0x05, 0x05}), out));              // trailing byte
   EXPECT_FALSE(decodeCbor(bytes({0xC1, 0x05}), out));              // tag
   EXPECT_FALSE(decodeCbor(std::string(100, '\x81') + '\0', out));  // too deep
+}
+
+// Whole frames of both widths and keep-alives come out in order, and every
+// byte between them as junk, whatever the pieces the stream arrives in; a
+// frame that announces more than the maximum loses the stream.
+TEST(StandinFrameReader, HandsOutFramesKeepAlivesAndJunkInOrder) {
+  using Item = morv_standin::FrameReader::Item;
+  const std::string ping("__ping__\0", 9);
+  const std::string junk[] = {"xy", "S_Oops", std::string("SOF\x02", 4)};
+  const std::string stream = junk[0] + morv_standin::frameBytes("abc", 0) + ping + junk[1] +
+                             morv_standin::frameBytes(std::string(300, 'p'), 1) + junk[2] +
+                             morv_standin::frameBytes("", 0);
+  const std::vector<std::pair<Item, std::string>> expected = {
+      {Item::Frame, "abc"}, {Item::Ping, ""}, {Item::Frame, std::string(300, 'p')}, {Item::Frame, ""}};
+  for (const std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{7}}) {
+    SCOPED_TRACE(piece);
+    morv_standin::FrameReader reader;
+    std::vector<std::pair<Item, std::string>> seen;
+    std::size_t junk_bytes = 0;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+      reader.feed(stream.data() + at, std::min(piece, stream.size() - at));
+      std::string out;
+      for (Item item; (item = reader.take(out)) != Item::None;) {
+        if (item == Item::Junk) {
+          junk_bytes += std::stoul(out);  // "<n> bytes outside frames ..."
+        } else {
+          seen.emplace_back(item, item == Item::Frame ? out : "");
+        }
+      }
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(junk_bytes, junk[0].size() + junk[1].size() + junk[2].size());
+    EXPECT_EQ(reader.pending(), 0u);
+    EXPECT_FALSE(reader.broken());
+  }
+
+  morv_standin::FrameReader small(16);
+  const std::string big = morv_standin::frameBytes(std::string(17, 'x'), 1) + morv_standin::frameBytes("ok", 0);
+  small.feed(big.data(), big.size());
+  std::string payload;
+  EXPECT_FALSE(small.next(payload));
+  EXPECT_TRUE(small.broken());
 }

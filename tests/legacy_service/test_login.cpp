@@ -2,8 +2,11 @@
 // stand-in laid out for the older interface.
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "legacy_fixture.h"
+#include "rtde_cbor.h"
 
 namespace legacy_test {
 namespace {
@@ -12,20 +15,50 @@ namespace rs = morv_robot_namespace;
 using nlohmann::json;
 
 std::atomic<int> g_joint_calls{0};
-void countJoints(const rs::JointStatus*, int count, void*) {
-  if (count == 6) g_joint_calls.fetch_add(1);
+std::mutex g_positions_mutex;
+std::vector<float> g_positions;  // the first joint's, one per callback
+void countJoints(const rs::JointStatus* joints, int count, void*) {
+  if (count != 6) return;
+  g_joint_calls.fetch_add(1);
+  std::lock_guard<std::mutex> guard(g_positions_mutex);
+  g_positions.push_back(joints[0].position);
 }
 
-/// Joint callbacks per package of the real-time topic: counts both while
-/// at least `calls` callbacks arrive.
-double callsPerPackage(morv_standin::LegacyStandin& standin, int calls) {
-  const int channel = standin.outputChannel(realtimeItems());
-  const uint64_t streamed = standin.rtde().packagesStreamed(channel);
-  const int before = g_joint_calls.load();
-  if (!eventually([&] { return g_joint_calls.load() >= before + calls; })) return -1;
-  const int got = g_joint_calls.load() - before;
-  // Packages already on their way when counting began arrive inside the window.
-  return static_cast<double>(got) / static_cast<double>(standin.rtde().packagesStreamed(channel) - streamed + 3);
+/// Of the next `calls` joint callbacks, those that repeat the package of the
+/// one before (every package the stand-in streams has positions of its own);
+/// -1 when they do not come.
+int repeatedPackages(int calls) {
+  const auto seen = [] {
+    std::lock_guard<std::mutex> guard(g_positions_mutex);
+    return g_positions;
+  };
+  {
+    std::lock_guard<std::mutex> guard(g_positions_mutex);
+    g_positions.clear();
+  }
+  if (!eventually([&] { return seen().size() >= static_cast<std::size_t>(calls); })) return -1;
+  const std::vector<float> positions = seen();
+  int repeated = 0;
+  for (std::size_t i = 1; i < positions.size(); ++i) repeated += positions[i] == positions[i - 1];
+  return repeated;
+}
+
+/// Waits until the stand-in has read the message-topic registrations of
+/// `logins` logins. A login sends that one last, so the stand-in has then read
+/// everything the login sent, removals of earlier topics included.
+bool registrationsRead(morv_standin::LegacyStandin& standin, int logins) {
+  auto& rtde = standin.rtde();
+  const auto registrations = [&] {
+    int count = 0;
+    for (const std::string& payload : rtde.framePayloads()) {
+      json package;
+      count += morv_standin::decodeCbor(payload, package) && package.is_array() && package.size() == 2 &&
+               package[0] == 100 && package[1].is_object() && package[1].value("frequency", 0.0) > 0 &&
+               package[1].value("segments", json()) == json::array({"R1_message"});
+    }
+    return count;
+  };
+  return rtde.waitFor([&] { return registrations() >= logins; }, Ms(5000));
 }
 
 TEST_F(LegacyFixture, LoginSetsUpRobotAndBothTopics) {
@@ -62,17 +95,15 @@ TEST_F(LegacyFixture, ReLoginReplacesTheTopics) {
   EXPECT_NE(impl().robot(), nullptr) << "logout keeps the robot";
 
   ASSERT_EQ(login(), 0) << err.text();
-  ASSERT_TRUE(standin.rtde().waitFor([&] { return standin.rtde().topics().size() == 2; }, Ms(5000)))
-      << standin.rtde().topics().size() << " topics";
-  ASSERT_GE(standin.waitOutputChannel(realtimeItems()), 0);
+  ASSERT_TRUE(registrationsRead(standin, 2));
+  EXPECT_EQ(standin.rtde().topics().size(), 2u) << "the earlier login's topics are removed";
   // One callback per package, not one per package and login.
-  const double ratio = callsPerPackage(standin, 25);
-  EXPECT_GT(ratio, 0.0);
-  EXPECT_LE(ratio, 1.0);
+  EXPECT_EQ(repeatedPackages(25), 0);
 
   // A login while logged in is a re-login too.
   ASSERT_EQ(login(), 0) << err.text();
-  EXPECT_TRUE(standin.rtde().waitFor([&] { return standin.rtde().topics().size() == 2; }, Ms(5000)));
+  ASSERT_TRUE(registrationsRead(standin, 3));
+  EXPECT_EQ(standin.rtde().topics().size(), 2u);
 }
 
 TEST_F(LegacyFixture, LogoutWithoutLoginIsHarmless) { EXPECT_EQ(service.robotServiceLogout(), 0); }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "morv/legacy/rs_types.h"
 #include "rpc_service.h"
 
 namespace legacy_test {
@@ -27,6 +28,20 @@ inline void usePointKinematics(morv_standin::RpcService& rpc, const char* robot 
 /// Joint angles whose "flange pose" is the point (x, y, z) with the given angles.
 inline std::vector<double> at(double x, double y, double z, double rx = 0, double ry = 0, double rz = 0) {
   return {x, y, z, rx, ry, rz};
+}
+
+/// A frame's calibration record: three joint sets (under the steered
+/// kinematics, the frame's points) and a tool without offset.
+inline morv_robot_namespace::CoordCalibrateByJointAngleAndTool frameRecord(
+    int type, int method, const std::vector<std::vector<double>>& sets) {
+  morv_robot_namespace::CoordCalibrateByJointAngleAndTool r{};
+  r.coordType = type;
+  r.calibrateMethod = method;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 6; ++j) r.jointAngles[i][j] = sets[i][j];
+  }
+  r.tool.toolOrientation.w = 1.0;
+  return r;
 }
 
 }  // namespace legacy_test

@@ -25,25 +25,14 @@ class LegacyUserFrames : public LegacyLoggedIn {
     usePointKinematics(standin.rpc());
   }
 
-  static rs::CoordCalibrateByJointAngleAndTool record(int type, int method, const std::vector<Values>& sets) {
-    rs::CoordCalibrateByJointAngleAndTool r{};
-    r.coordType = type;
-    r.calibrateMethod = method;
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 6; ++j) r.jointAngles[i][j] = sets[i][j];
-    }
-    r.tool.toolOrientation.w = 1.0;
-    return r;
-  }
-
   static rs::ToolInEndDesc tool(double x, double y, double z, rs::Ori q = {1, 0, 0, 0}) {
     return rs::ToolInEndDesc{rs::Pos{x, y, z}, q};
   }
   static rs::Ori yaw(double angle) { return rs::Ori{std::cos(angle / 2), 0, 0, std::sin(angle / 2)}; }
 
   /// Origin (1, 2, 3), x along base y: the base turned a quarter about z.
-  const rs::CoordCalibrateByJointAngleAndTool turned = record(2, 0, {at(1, 2, 3), at(1, 3, 3), at(0, 2, 3)});
-  const rs::CoordCalibrateByJointAngleAndTool onALine = record(2, 0, {at(0, 0, 0), at(1, 0, 0), at(2, 0, 0)});
+  const rs::CoordCalibrateByJointAngleAndTool turned = frameRecord(2, 0, {at(1, 2, 3), at(1, 3, 3), at(0, 2, 3)});
+  const rs::CoordCalibrateByJointAngleAndTool onALine = frameRecord(2, 0, {at(0, 0, 0), at(1, 0, 0), at(2, 0, 0)});
 };
 
 void expectPos(const rs::Pos& p, double x, double y, double z, double tolerance = 1e-9) {
@@ -60,16 +49,16 @@ void expectRotation(const rs::Ori& a, const rs::Ori& b, double tolerance = 1e-6)
 TEST_F(LegacyUserFrames, FrameOfARecord) {
   Values frame{7.0};
   const std::size_t before = standin.rpc().requestCount();
-  EXPECT_EQ(service.calculate_Feature_Poses(record(0, 0, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}), frame),
+  EXPECT_EQ(service.calculate_Feature_Poses(frameRecord(0, 0, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}), frame),
             rs::ErrParam);
   EXPECT_EQ(frame, Values{7.0});
   EXPECT_EQ(standin.rpc().requestCount(), before);
 
-  ASSERT_EQ(service.calculate_Feature_Poses(record(2, 0, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}), frame), 0);
+  ASSERT_EQ(service.calculate_Feature_Poses(frameRecord(2, 0, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}), frame), 0);
   for (double v : frame) EXPECT_NEAR(v, 0.0, 1e-12);
 
   // Method 7: y along base x, z along base y (so x along base z).
-  ASSERT_EQ(service.calculate_Feature_Poses(record(2, 7, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}), frame), 0);
+  ASSERT_EQ(service.calculate_Feature_Poses(frameRecord(2, 7, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}), frame), 0);
   const Eigen::Matrix3d axes = quor::legacy::poseToMatrix(frame).topLeftCorner<3, 3>();
   EXPECT_TRUE(axes.col(1).isApprox(Eigen::Vector3d::UnitX(), 1e-12)) << axes;
   EXPECT_TRUE(axes.col(2).isApprox(Eigen::Vector3d::UnitY(), 1e-12)) << axes;
@@ -146,13 +135,13 @@ TEST_F(LegacyUserFrames, BaseToUserByCoordinateType) {
 
 TEST_F(LegacyUserFrames, UserToBaseUndoesBaseToUser) {
   // A frame turned about two axes, a tool with its own turn, a flange pose.
-  const auto frame = record(2, 2, {at(0.2, -0.1, 0.4), at(0.3, 0.2, 0.5), at(-0.2, 0.1, 0.3)});
+  const auto frame = frameRecord(2, 2, {at(0.2, -0.1, 0.4), at(0.3, 0.2, 0.5), at(-0.2, 0.1, 0.3)});
   const rs::ToolInEndDesc tip = tool(0.02, -0.01, 0.12, rs::Ori{0.9, 0.1, 0.3, -0.2});
   const rs::Pos flange{0.45, -0.2, 0.33};
   rs::Ori flangeOri{0.3, -0.5, 0.7, 0.1};
   const double n = std::sqrt(0.09 + 0.25 + 0.49 + 0.01);
   flangeOri = rs::Ori{flangeOri.w / n, flangeOri.x / n, flangeOri.y / n, flangeOri.z / n};
-  for (const auto& coord : {frame, record(0, 0, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)})}) {
+  for (const auto& coord : {frame, frameRecord(0, 0, {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)})}) {
     rs::Pos p{};
     rs::Ori q{};
     ASSERT_EQ(service.baseToUserCoordinate(flange, flangeOri, coord, tip, p, q), 0);

@@ -15,6 +15,7 @@ namespace {
 
 using namespace quor::legacy;
 using legacy_test::at;
+using legacy_test::frameRecord;
 using morv_robot_namespace::CoordCalibrateByJointAngleAndTool;
 using morv_robot_namespace::ErrCoordCalibration;
 using morv_robot_namespace::ErrForwardKin;
@@ -35,17 +36,6 @@ class UserFrames : public morv_test::ConnectedClient {
     std::size_t n = 0;
     for (const auto& r : rpc().requests()) n += r.find("\"" + method + "\"") != std::string::npos;
     return n;
-  }
-
-  static CoordCalibrateByJointAngleAndTool record(int type, int method, const JointSets& sets) {
-    CoordCalibrateByJointAngleAndTool r{};
-    r.coordType = type;
-    r.calibrateMethod = method;
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 6; ++j) r.jointAngles[i][j] = sets[i][j];
-    }
-    r.tool.toolOrientation.w = 1.0;
-    return r;
   }
 
   static void expectPose(const PoseList& actual, const PoseList& expected, double tolerance = 1e-9) {
@@ -107,17 +97,17 @@ TEST_F(UserFrames, PointsThatDefineNoFrameAreRefusedAndLeaveTheFrame) {
 TEST_F(UserFrames, FeatureFrameNeedsTypeTwoAndAppliesTheTool) {
   PoseList frame{7};
   const std::size_t before = rpc().requestCount();
-  EXPECT_EQ(featureFrame(*algorithm, record(0, 0, canonical), frame), ErrParam);
+  EXPECT_EQ(featureFrame(*algorithm, frameRecord(0, 0, canonical), frame), ErrParam);
   EXPECT_EQ(rpc().requestCount(), before);  // nothing asked
   EXPECT_EQ(frame, PoseList{7});
 
-  EXPECT_EQ(featureFrame(*algorithm, record(2, 0, onALine), frame), ErrCoordCalibration);
+  EXPECT_EQ(featureFrame(*algorithm, frameRecord(2, 0, onALine), frame), ErrCoordCalibration);
   EXPECT_EQ(frame, PoseList{7});
 
   // Flange poses turned a half-turn about x: a tool 0.1 along the flange's z
   // points down, so the frame's origin is 0.1 below P0.
   const double pi = 2 * kHalfPi;
-  auto r = record(2, 0, {at(0, 0, 0, pi), at(1, 0, 0, pi), at(0, 1, 0, pi)});
+  auto r = frameRecord(2, 0, {at(0, 0, 0, pi), at(1, 0, 0, pi), at(0, 1, 0, pi)});
   r.tool.toolPosition.z = 0.1;
   ASSERT_EQ(featureFrame(*algorithm, r, frame), 0);
   expectPose(frame, {0, 0, -0.1, 0, 0, 0});

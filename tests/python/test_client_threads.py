@@ -1,29 +1,12 @@
 """The real-time and script clients used from every thread: the last reference
 dropped on a client's own thread, daemon threads inside client calls while
 the interpreter exits, and callbacks that keep their thread's state."""
-import subprocess
-import sys
-import textwrap
 import threading
-import time
 
 import pymorv_sdk as m
+from child_helpers import run_python, wait_until
 
 HOST = "127.0.0.1"
-
-
-def run_python(script, *args):
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(script), *map(str, args)],
-                          capture_output=True, text=True, timeout=60)
-
-
-def wait_until(condition, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.005)
-    return True
 
 
 def test_an_rtde_client_whose_last_reference_goes_on_its_own_thread(standin):

@@ -1,7 +1,6 @@
 """RtdeClient, InputParser and OutputBuilder against the stand-in's real-time service."""
 import subprocess
 import sys
-import textwrap
 import threading
 import time
 import weakref
@@ -9,24 +8,15 @@ import weakref
 import pytest
 
 import pymorv_sdk as m
+from child_helpers import run_python, wait_until
 
 HOST = "127.0.0.1"
-WAIT_S = 10.0
 RTDE_CLIENT_METHODS = {"setLogHandler", "connect", "disconnect", "hasConnected", "hasConnected1", "login",
                        "logout", "hasLogined", "getProtocolVersion", "getInputMaps", "getOutputMaps", "setTopic",
                        "removeTopic", "getRegisteredInputRecipe", "getRegisteredOutputRecipe", "subscribe",
                        "publish"}
 INPUT_ITEMS = {"R1_speed_slider_fraction": 0, "input_bit_register_0": 1, "input_int_register_0": 2,
                "input_double_register_0": 3}
-
-
-def wait_until(condition, timeout=WAIT_S):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.005)
-    return True
 
 
 @pytest.fixture
@@ -288,11 +278,6 @@ def test_log_handler_that_raises_leaves_the_client_working(standin):
     assert client.login("", "") == 0
     assert client.setTopic(False, ["sequence"], 10.0, 0) == 0
     assert client.disconnect() == 0
-
-
-def run_python(script, *args):
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(script), *map(str, args)],
-                          capture_output=True, text=True, timeout=60)
 
 
 def test_dropping_a_busy_client_does_not_hang(standin):

@@ -5,29 +5,19 @@ and each line "error(text)" with a script error carrying a traceback."""
 import json
 import subprocess
 import sys
-import textwrap
 import time
 
 import pytest
 
 import pymorv_sdk as m
+from child_helpers import run_python, wait_until
 
 HOST = "127.0.0.1"
-WAIT_S = 10.0
 SCRIPT_CLIENT_METHODS = {"setLogHandler", "connect", "disconnect", "hasConnected", "login", "logout",
                          "hasLogined", "sendFile", "sendString", "send", "subscribeVariableUpdate",
                          "subscribeScriptError", "subscribeScriptError2"}
 WRITER_METHODS = {"append", "moveJoint", "moveLine", "ifCondition", "elseCondition", "elseIfCondition",
                   "whileCondition", "end"}
-
-
-def wait_until(condition, timeout=WAIT_S):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.005)
-    return True
 
 
 class Events:
@@ -205,11 +195,6 @@ def test_login_waits_without_the_interpreter_lock_while_callbacks_run(client):
     assert client.logout() == 0
     assert client.login("", "") == 0
     assert wait_until(lambda: len(seen) == 300)
-
-
-def run_python(script, *args):
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(script), *map(str, args)],
-                          capture_output=True, text=True, timeout=60)
 
 
 def test_dropping_a_client_with_busy_callbacks_and_interpreter_exit(standin):

@@ -20,6 +20,10 @@
 
 namespace rpc_test {
 
+// Methods every login asks for.
+constexpr char kVersion[] = "SystemInfo.getInterfaceVersionCode";
+constexpr char kNames[] = "getRobotNames";
+
 struct LogRecord {
   int level;
   std::string text;
@@ -148,5 +152,15 @@ class RawListener {
   uint16_t port_ = 0;
   std::vector<int> accepted_;
 };
+
+// Connects `connector`, with `recorder`'s handlers, to `listener` and logs in
+// (the listener never answers); the listener's end of the link, or -1.
+inline int linkTo(RawListener& listener, quor::morv_sdk::ConnectorAsio& connector, Recorder& recorder) {
+  connector.setLogHandler(recorder.logHandler());
+  connector.setEventHandler(recorder.eventHandler());
+  if (connector.connect("127.0.0.1", listener.port()) != 0) return -1;
+  connector.login("u", "p");
+  return listener.accept();
+}
 
 }  // namespace rpc_test

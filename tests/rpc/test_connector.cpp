@@ -17,8 +17,6 @@ using quor::morv_sdk::ConnectorAsio;
 using std::chrono::milliseconds;
 
 namespace {
-const char kVersion[] = "SystemInfo.getInterfaceVersionCode";
-
 Fault fault(std::function<void(Fault&)> set) {
   Fault f;
   f.times = 1;
@@ -144,11 +142,7 @@ TEST(ConnectorState, ReconnectThatCannotOpenASocketClearsTheFlags) {
   RawListener listener;
   Recorder recorder;
   ConnectorAsio connector;
-  connector.setLogHandler(recorder.logHandler());
-  connector.setEventHandler(recorder.eventHandler());
-  ASSERT_EQ(connector.connect("127.0.0.1", listener.port()), 0);
-  connector.login("u", "p");
-  ASSERT_GE(listener.accept(), 0);
+  ASSERT_GE(linkTo(listener, connector, recorder), 0);
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit none = saved;
@@ -289,11 +283,7 @@ TEST(ConnectorProbe, FindsAClosedPeer) {
   RawListener listener;
   Recorder recorder;
   ConnectorAsio connector;
-  connector.setLogHandler(recorder.logHandler());
-  connector.setEventHandler(recorder.eventHandler());
-  ASSERT_EQ(connector.connect("127.0.0.1", listener.port()), 0);
-  connector.login("u", "p");
-  const int peer = listener.accept();
+  const int peer = linkTo(listener, connector, recorder);
   ASSERT_GE(peer, 0);
   ::shutdown(peer, SHUT_WR);
   bool alive = true;

@@ -14,9 +14,6 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 namespace {
-const char kVersion[] = "SystemInfo.getInterfaceVersionCode";
-const char kNames[] = "getRobotNames";
-
 void sendAll(int fd, const std::string& bytes) {
   for (std::size_t sent = 0; sent < bytes.size();) {
     const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);

@@ -17,9 +17,6 @@ using quor::morv_sdk::ConnectorAsio;
 using std::chrono::milliseconds;
 
 namespace {
-const char kVersion[] = "SystemInfo.getInterfaceVersionCode";
-const char kNames[] = "getRobotNames";
-
 Fault delayed(milliseconds delay) {
   Fault f;
   f.times = 1;
@@ -106,11 +103,7 @@ TEST(ConnectorMends, UnfinishedWriteClosesTheLink) {
   RawListener silent;  // accepts and never reads: the socket buffers fill up
   Recorder recorder;
   ConnectorAsio connector;
-  connector.setLogHandler(recorder.logHandler());
-  connector.setEventHandler(recorder.eventHandler());
-  ASSERT_EQ(connector.connect("127.0.0.1", silent.port()), 0);
-  connector.login("u", "p");
-  ASSERT_GE(silent.accept(), 0);
+  ASSERT_GE(linkTo(silent, connector, recorder), 0);
   connector.setRequestTimeout(100);
   const std::string huge = request(std::string(32 * 1024 * 1024, 'm'));
   try {

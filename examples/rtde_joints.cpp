@@ -1,11 +1,11 @@
 // Prints live joint positions received over the real-time channel.
 //   rtde_joints                  against an in-process stand-in controller
 //   rtde_joints HOST PORT [SEC]  against a controller's RTDE service
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
     std::printf("stand-in RTDE service on %s:%d\n", host.c_str(), port);
   }
 
+  // What the callbacks use is made before the client, so it outlives the
+  // client's polling thread, which the client's destructor ends; a callback
+  // may still be running when disconnect() returns.
+  std::mutex output;
+  int packages = 0;
   RtdeClient client;
   client.setEventHandler([](int event) { std::printf("link event %d\n", event); });
   if (client.connect(host, port) != 0) {
@@ -45,11 +50,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "setTopic failed: %d\n", channel);
     return 1;
   }
-  std::atomic<int> packages{0};
   // Runs on the client's polling thread, once per package.
-  client.subscribe(channel, [&packages](InputParser& parser) {
+  client.subscribe(channel, [&output, &packages](InputParser& parser) {
     const std::vector<double> q = parser.popVectorDouble();
     const auto mode = parser.popRobotModeType();
+    std::lock_guard<std::mutex> lock(output);
     if (packages++ % 10 != 0) return;
     std::printf("q =");
     for (double v : q) std::printf(" %+.4f", v);
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
   client.removeTopic(false, channel);
   client.logout();
   client.disconnect();
-  std::printf("%d packages received\n", packages.load());
+  std::lock_guard<std::mutex> lock(output);
+  std::printf("%d packages received\n", packages);
   return 0;
 }

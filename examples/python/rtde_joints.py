@@ -39,22 +39,23 @@ def main(argv):
     lock = threading.Lock()
 
     # Runs on the client's polling thread, once per package. The parser is
-    # valid only during this call.
+    # valid only during this call. Lines are printed under the lock: a
+    # callback may still be running when disconnect() returns.
     def on_package(parser):
         q = parser.popVectorDouble()
         mode = parser.popRobotModeType()
         with lock:
             received[0] += 1
-            if received[0] % PRINT_EVERY != 1:
-                return
-        print("q = " + " ".join("%+.4f" % v for v in q) + "   mode " + mode.name, flush=True)
+            if received[0] % PRINT_EVERY == 1:
+                print("q = " + " ".join("%+.4f" % v for v in q) + "   mode " + mode.name, flush=True)
 
     client.subscribe(channel, on_package)
     time.sleep(seconds)
     client.removeTopic(False, channel)
     client.logout()
     client.disconnect()
-    print("%d packages received" % received[0])
+    with lock:
+        print("%d packages received" % received[0])
     return 0
 
 

@@ -9,6 +9,7 @@
 # runs the suite on it from the build tree, the sanitizer runtimes preloaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh >/dev/null
 PY=${PYTHON:-python3}
 export PIP_ROOT_USER_ACTION=ignore
 jobs=${JOBS:-$(nproc)}

@@ -12,10 +12,10 @@ PY=${PYTHON:-python3}
 export PIP_ROOT_USER_ACTION=ignore
 bash scripts/install-deps.sh
 
-standin_build=""
-standin_log=$(mktemp)
-trap 'rm -f "$standin_log"' EXIT
+standin_build="" standin_log=""
 if [ "$#" -lt 2 ]; then
+  standin_log=$(mktemp)
+  trap 'rm -f "$standin_log"' EXIT
   bash scripts/build.sh example morv_standin >"$standin_log" 2>&1 &
   standin_build=$!
 fi

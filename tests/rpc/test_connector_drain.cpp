@@ -134,7 +134,7 @@ TEST_F(RawPeer, PeerThatNeverPausesCannotHoldARequestPastItsTimeout) {
   stop.store(true);
   flood.join();
   EXPECT_EQ(code, -6);
-  fprintf(stderr, "took %lld ms pending %zu\n", (long long)std::chrono::duration_cast<milliseconds>(took).count(), connector.pendingInputBytes()); EXPECT_LT(took, std::chrono::seconds(2));  // without its bound: up to the flood's end (20 s)
+  EXPECT_LT(took, std::chrono::seconds(2));  // without its bound: up to the flood's end (20 s)
 }
 
 // An answer that never comes is watched for only so long: after 64 answered

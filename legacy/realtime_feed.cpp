@@ -70,7 +70,9 @@ int storeCallback(ServiceInterfaceImpl& impl, bool present, Store store) {
   if (!present) return 0;
   std::unique_lock<std::mutex> lock(impl.feedMutex);
   store();
-  if (t_delivering == &impl) return 0;  // from inside a callback: applies from the next package
+  // From inside a callback (of this object or another: two objects' callbacks
+  // could wait for each other): applies from the next package.
+  if (t_delivering != nullptr) return 0;
   const std::uint64_t started = impl.deliveriesStarted;
   // Bounded by the user's callbacks, which are to return promptly.
   impl.deliveryFinished.wait(lock, [&] { return impl.deliveriesFinished >= started; });
@@ -84,8 +86,6 @@ void reportShortPackage(ServiceInterfaceImpl& impl) {
 }
 
 }  // namespace
-
-bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept { return t_delivering == &impl; }
 
 bool deliveringOnThisThread() noexcept { return t_delivering != nullptr; }
 

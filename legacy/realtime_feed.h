@@ -24,10 +24,8 @@ void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& par
 /// Legacy level of a log record's level (LogLevel).
 morv_robot_namespace::LOG_LEVEL legacyLogLevel(int level) noexcept;
 
-/// Whether this thread is delivering a package of `impl` right now (it is
-/// then the RTDE polling thread that destroying `impl` would join).
-bool deliveringOnThisThread(const ServiceInterfaceImpl& impl) noexcept;
-/// Whether this thread is delivering a package of any object.
+/// Whether this thread is delivering a package of any object (it may then be
+/// the RTDE polling thread that destroying an object would join).
 bool deliveringOnThisThread() noexcept;
 
 /// Replaces the five feed callbacks by ones that do nothing, without waiting

@@ -136,47 +136,68 @@ TEST_F(CApiLoggedIn, DestroyingAContextThatAnotherThreadUsesIsSafe) {
   }
 }
 
-// Two contexts whose callbacks destroy each other at the same time: neither
-// thread may wait for the other.
-struct CrossDestruction {
+// Two contexts whose callbacks call into each other's context at the same
+// time: neither thread may wait for the other.
+struct CrossCall {
   int other = 0;
+  int (*act)(int handle) = nullptr;
   std::atomic<int>* arrived = nullptr;
   std::atomic<int> calls{0};
   std::atomic<int> result{-99};
 };
 
-TEST_F(CApi, CallbacksMayDestroyEachOthersContexts) {
+class CApiCrossCalls : public CApi {
+ protected:
+  /// Logs both contexts in and lets each one's first joint callback run
+  /// `act` on the other's handle; false when the calls never end.
+  bool crossCall(int (*act)(int)) {
+    a = create();
+    b = create();
+    if (rs_login(a, "127.0.0.1", standinA.basePort()) != 0 || rs_login(b, "127.0.0.1", standinB.basePort()) != 0) {
+      return false;
+    }
+    fromA.other = b;
+    fromB.other = a;
+    fromA.act = fromB.act = act;
+    fromA.arrived = fromB.arrived = &arrived;
+    const auto callOther = [](const rs::JointStatus*, int, void* arg) {
+      auto* self = static_cast<CrossCall*>(arg);
+      if (++self->calls != 1) return;
+      // Both callbacks run before either calls (bounded, so a missed
+      // meeting only makes the test weaker, never stuck).
+      ++*self->arrived;
+      eventually([&] { return self->arrived->load() >= 2; }, Ms(2000));
+      self->result = self->act(self->other);
+    };
+    rs_setcallback_realtime_joint_status(a, callOther, &fromA);
+    rs_setcallback_realtime_joint_status(b, callOther, &fromB);
+    return eventually([&] { return fromA.result != -99 && fromB.result != -99; });
+  }
+
   morv_standin::LegacyStandin standinA;
   morv_standin::LegacyStandin standinB;
-  const RsHandle a = create();
-  const RsHandle b = create();
-  ASSERT_EQ(rs_login(a, "127.0.0.1", standinA.basePort()), 0);
-  ASSERT_EQ(rs_login(b, "127.0.0.1", standinB.basePort()), 0);
-
+  RsHandle a = 0;
+  RsHandle b = 0;
   std::atomic<int> arrived{0};
-  CrossDestruction fromA, fromB;
-  fromA.other = b;
-  fromB.other = a;
-  fromA.arrived = fromB.arrived = &arrived;
-  const auto destroyOther = [](const rs::JointStatus*, int, void* arg) {
-    auto* self = static_cast<CrossDestruction*>(arg);
-    if (++self->calls != 1) return;
-    // Both callbacks run before either destroys (bounded, so a missed
-    // meeting only makes the test weaker, never stuck).
-    ++*self->arrived;
-    eventually([&] { return self->arrived->load() >= 2; }, Ms(2000));
-    self->result = rs_destory_context(self->other);
-  };
-  ASSERT_EQ(rs_setcallback_realtime_joint_status(a, destroyOther, &fromA), 0);
-  ASSERT_EQ(rs_setcallback_realtime_joint_status(b, destroyOther, &fromB), 0);
+  CrossCall fromA, fromB;
+};
 
-  ASSERT_TRUE(eventually([&] { return fromA.result != -99 && fromB.result != -99; }));
+TEST_F(CApiCrossCalls, CallbacksMayDestroyEachOthersContexts) {
+  ASSERT_TRUE(crossCall([](int handle) { return rs_destory_context(handle); }));
   EXPECT_EQ(fromA.result, 0);
   EXPECT_EQ(fromB.result, 0);
   // Parked until a table operation off their threads frees them.
   EXPECT_EQ(rs_destory_context(a), 1002);
   EXPECT_TRUE(eventually([&] { return rsContexts().size() == 0 && !standinA.rtde().clientConnected() &&
                                       !standinB.rtde().clientConnected(); }));
+}
+
+TEST_F(CApiCrossCalls, CallbacksMayRegisterCallbacksOfEachOthersContexts) {
+  ASSERT_TRUE(crossCall([](int handle) {
+    return rs_setcallback_realtime_roadpoint(handle, [](const rs::wayPoint_S*, void*) {}, nullptr);
+  }));
+  EXPECT_EQ(fromA.result, 0);
+  EXPECT_EQ(fromB.result, 0);
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ class MORV_EXPORT ServiceInterface {
   // Registration replaces the earlier pair (function, argument); a null
   // function is ignored (the earlier pair stays). Called from another thread,
   // it returns only after a delivery in progress has ended, so the earlier
-  // argument may be freed once it returns. Called from inside a callback of
-  // this object, it applies from the next package. The records handed to a
+  // argument may be freed once it returns. Called from inside a callback (of
+  // this object or of another), it applies from the next package without
+  // waiting. The records handed to a
   // callback are valid only during the call.
 
   /// Six joint records per real-time package (50 Hz): currents x 1000 and

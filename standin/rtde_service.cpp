@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -254,13 +255,26 @@ void RtdeService::handleFrame(const std::string& payload) {
 void RtdeService::registerRecipe(const json& recipe) {
   try {
     const auto key = std::make_pair(recipe.at("to_server").get<bool>(), recipe.at("chanel").get<int>());
-    const bool removal = recipe.at("frequency").get<double>() == 0.0 && recipe.at("segments").empty();
+    const double frequency = recipe.at("frequency").get<double>();
+    const json& segments = recipe.at("segments");
+    if (!segments.is_array() ||
+        !std::all_of(segments.begin(), segments.end(), [](const json& item) { return item.is_string(); })) {
+      errors_.push_back("bad recipe: segments must be names");
+      return;
+    }
+    const bool removal = frequency == 0.0 && segments.empty();
     if (removal) {
       topics_.erase(key);
       if (!key.first) next_due_.erase(key.second);
     } else {
       topics_[key] = recipe;
-      if (!key.first) next_due_[key.second] = Clock::now();
+      // Streamed only at a rate it can schedule (at least once in 1,000 s);
+      // a topic of any other rate (0, negative, NaN) is kept but never due.
+      if (!key.first && frequency >= 1e-3) {
+        next_due_[key.second] = Clock::now();
+      } else if (!key.first) {
+        next_due_.erase(key.second);
+      }
     }
   } catch (const json::exception& e) {
     errors_.push_back(std::string("bad recipe: ") + e.what());

@@ -19,6 +19,9 @@
 
 #include "conformance.h"
 #include "controller.h"
+#include "frame_io.h"
+#include "morv/rtde/rtde_client.h"
+#include "rtde_cbor.h"
 
 namespace {
 
@@ -142,6 +145,54 @@ long voluntarySwitches(const std::set<int>& ids) {
   }
   return total;
 }
+
+/// Nanoseconds the threads have run on a CPU so far.
+long long cpuTime(const std::set<int>& ids) {
+  long long total = 0;
+  for (const int id : ids) {
+    std::ifstream schedstat("/proc/self/task/" + std::to_string(id) + "/schedstat");
+    long long ns = 0;
+    if (schedstat >> ns) total += ns;
+  }
+  return total;
+}
+
+/// A loopback connection to `port`.
+int connectTo(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+/// The threads started since `before`, once there are at least `count`.
+std::set<int> threadsSince(const std::set<int>& before, std::size_t count) {
+  std::set<int> mine;
+  for (int i = 0; i < 500 && mine.size() < count; ++i) {  // a connection's thread starts soon
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    mine.clear();
+    for (const int id : threadIds()) {
+      if (!before.count(id)) mine.insert(id);
+    }
+  }
+  return mine;
+}
+
+/// Whether `ids` sleep through a whole window of 200 ms: no wake-up and (a
+/// thread that never blocks has no wake-ups either) next to no CPU time. A
+/// few tries, for the wake-ups that work still pending causes.
+bool sleepThroughAWindow(const std::set<int>& ids) {
+  for (int window = 0; window < 5; ++window) {
+    const long switches = voluntarySwitches(ids);
+    const long long cpu = cpuTime(ids);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (voluntarySwitches(ids) == switches && cpuTime(ids) - cpu < 10000000) return true;
+  }
+  return false;
+}
 }  // namespace
 
 // An idle stand-in sleeps: its threads (the JSON-RPC listener and a
@@ -151,27 +202,39 @@ long voluntarySwitches(const std::set<int>& ids) {
 TEST(StandinRobustness, IdleThreadsSleepUntilSomethingArrives) {
   const std::set<int> before = threadIds();
   morv_standin::StandinController standin;
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(standin.port());
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  std::set<int> mine;
-  for (int i = 0; i < 500 && mine.size() < 4; ++i) {  // the connection's thread starts soon
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    mine.clear();
-    for (const int id : threadIds()) {
-      if (!before.count(id)) mine.insert(id);
-    }
-  }
+  const int fd = connectTo(standin.port());
+  const std::set<int> mine = threadsSince(before, 4);
   ASSERT_GE(mine.size(), 4u);
-  bool quiet = false;
-  for (int window = 0; window < 5 && !quiet; ++window) {
-    const long start = voluntarySwitches(mine);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    quiet = voluntarySwitches(mine) == start;
-  }
-  EXPECT_TRUE(quiet) << "the stand-in's threads woke with nothing to do";
+  EXPECT_TRUE(sleepThroughAWindow(mine)) << "the stand-in's threads woke with nothing to do";
   ::close(fd);
+}
+
+// What a real-time client registers cannot end or busy the service: names
+// that are not text are refused, and an output topic of a logged-in client
+// at a rate that cannot be scheduled (negative, 0 with names) is kept but
+// never due, so the service thread sleeps.
+TEST(StandinRobustness, RecipesThatCannotBeStreamedNeitherEndNorBusyTheService) {
+  const std::set<int> before = threadIds();
+  morv_standin::StandinController standin;
+  const int fd = connectTo(standin.rtdePort());
+  const std::string numbers = morv_standin::frameBytes(
+      morv_standin::encodeCbor(nlohmann::json::array(
+          {100, {{"to_server", false}, {"chanel", 1}, {"frequency", 10.0}, {"segments", {1}}}})),
+      0);
+  ASSERT_EQ(::send(fd, numbers.data(), numbers.size(), MSG_NOSIGNAL), static_cast<ssize_t>(numbers.size()));
+  auto& rtde = standin.rtde();
+  ASSERT_TRUE(rtde.waitFor([&] { return rtde.streamErrors().size() == 1; }, std::chrono::milliseconds(5000)));
+  EXPECT_EQ(rtde.streamErrors()[0].rfind("bad recipe", 0), 0u) << rtde.streamErrors()[0];
+  ::close(fd);
+
+  quor::morv_sdk::RtdeClient client;
+  client.setLogHandler([](int, const char*, int, const std::string&) {});
+  ASSERT_EQ(client.connect("127.0.0.1", standin.rtdePort()), 0);
+  ASSERT_EQ(client.login("", ""), 0);
+  for (const double frequency : {-1.0, 0.0}) {
+    const quor::common_interface::RtdeRecipe recipe{false, frequency < 0 ? 2 : 3, frequency, 0, {"R1_actual_q"}};
+    ASSERT_EQ(client.publish(100, [&](quor::morv_sdk::OutputBuilder& builder) { builder.push(recipe); }), 0);
+  }
+  ASSERT_TRUE(rtde.waitFor([&] { return rtde.topics().size() == 2; }, std::chrono::milliseconds(5000)));
+  EXPECT_TRUE(sleepThroughAWindow(threadsSince(before, 3))) << "the real-time service is busy with nothing to send";
 }

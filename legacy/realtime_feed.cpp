@@ -91,11 +91,11 @@ bool deliveringOnThisThread() noexcept { return t_delivering != nullptr; }
 
 void silenceFeed(ServiceInterfaceImpl& impl) noexcept {
   std::lock_guard<std::mutex> lock(impl.feedMutex);
-  impl.jointStatusCallback = [](const rs::JointStatus*, int, void*) {};
-  impl.roadPointCallback = [](const rs::wayPoint_S*, void*) {};
-  impl.endSpeedCallback = [](double, void*) {};
-  impl.eventCallback = [](const rs::RobotEventInfo*, void*) {};
-  impl.movepStepCallback = [](int, void*) {};
+  impl.jointStatusCallback = nullptr;
+  impl.roadPointCallback = nullptr;
+  impl.endSpeedCallback = nullptr;
+  impl.eventCallback = nullptr;
+  impl.movepStepCallback = nullptr;
 }
 
 void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser) {

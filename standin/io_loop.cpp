@@ -32,10 +32,6 @@ void EventFd::clear() const {
   (void)!::read(fd_, &count, sizeof count);
 }
 
-bool EventFd::signalled() const {
-  pollfd p{fd_, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0;
-}
 
 int pollUntil(pollfd* fds, std::size_t count, std::optional<IoClock::time_point> deadline) {
   for (;;) {

@@ -29,8 +29,6 @@ class EventFd {
   int fd() const { return fd_; }
   void signal() const;
   void clear() const;
-  /// Whether it is signalled now (without clearing it).
-  bool signalled() const;
 
  private:
   int fd_;

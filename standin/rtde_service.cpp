@@ -212,8 +212,7 @@ void RtdeService::readStream(const char* data, std::size_t size) {
   for (;;) {
     switch (reader_.take(item)) {
       case FrameReader::Item::None:
-        if (reader_.broken() && !broken_reported_) {
-          broken_reported_ = true;
+        if (reader_.broken()) {  // once: the stream ends with it
           std::lock_guard<std::mutex> guard(mutex_);
           errors_.push_back("a frame announced more than the stand-in takes: the stream is lost");
         }

@@ -194,7 +194,6 @@ class RtdeService {
 
   // Service thread only.
   FrameReader reader_;
-  bool broken_reported_ = false;
   std::string out_;
   std::deque<std::pair<bool, std::string>> datagrams_;  // (from 127.0.0.2, bytes)
   std::string merged_;

@@ -94,7 +94,6 @@ void RtdeService::run() {
 
 void RtdeService::serveClient(int fd) {
   reader_ = FrameReader();
-  broken_reported_ = false;
   out_.clear();
   drop_client_ = false;
   next_due_.clear();

@@ -157,7 +157,6 @@ void RtdeService::handleDatagram(const char* data, std::size_t size, const socka
   }
   // Each datagram must be exactly one frame: read on its own.
   reader_ = FrameReader();
-  broken_reported_ = false;
   frames_seen_ = 0;
   readStream(data, size);
   if (frames_seen_ != 1 || reader_.pending() != 0) {

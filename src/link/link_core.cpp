@@ -17,7 +17,6 @@ namespace link {
 
 namespace {
 
-
 // Datagrams are heard from the peer's address, whatever its port.
 bool sameAddress(const sockaddr_storage& a, const sockaddr_storage& b) {
   if (a.ss_family != b.ss_family) return false;
@@ -30,13 +29,6 @@ bool sameAddress(const sockaddr_storage& a, const sockaddr_storage& b) {
                        &reinterpret_cast<const sockaddr_in6&>(b).sin6_addr, sizeof(in6_addr)) == 0;
   }
   return false;
-}
-
-// poll's timeout until `due`: -1 for never, rounded up otherwise.
-int pollTimeout(Clock::time_point due, Clock::time_point now) {
-  if (due == Clock::time_point::max()) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
-  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ std::error_code lastError() { return systemError(errno); }
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
-// Milliseconds left until the deadline, rounded up (poll's unit); 0 once past.
-int msLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+}  // namespace
+
+int pollTimeout(Clock::time_point due, Clock::time_point now) {
+  if (due == Clock::time_point::max()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
 }
-
-}  // namespace
 
 std::error_code systemError(int code) { return std::error_code(code, asio::system_category()); }
 
@@ -54,7 +54,7 @@ void setOption(const Fd& fd, int level, int name, int value, const char* what) {
 
 std::error_code waitFor(int fd, short events, Clock::time_point deadline) {
   for (;;) {
-    const int left = msLeft(deadline);
+    const int left = pollTimeout(deadline, Clock::now());
     if (left <= 0) return systemError(ETIMEDOUT);
     pollfd p{fd, events, 0};
     const int n = ::poll(&p, 1, left);

@@ -18,6 +18,10 @@ using Clock = std::chrono::steady_clock;
 /// that it compares equal to asio's error enums).
 std::error_code systemError(int code);
 
+/// poll's timeout until `due`: -1 for never (the time point's maximum),
+/// otherwise milliseconds rounded up, 0 once past, at most 60 s per wait.
+int pollTimeout(Clock::time_point due, Clock::time_point now);
+
 /// An owned descriptor, closed with its owner.
 class Fd {
  public:

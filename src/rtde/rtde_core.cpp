@@ -11,9 +11,6 @@ namespace morv_sdk {
 using common_interface::RtdeRecipe;
 using link::Clock;
 
-namespace {
-}  // namespace
-
 RtdeCore::RtdeCore(const link::LinkPolicy& linkPolicy, const RtdeTexts& texts)
     : LinkCore(linkPolicy),
       texts_(texts),

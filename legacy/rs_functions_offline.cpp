@@ -25,7 +25,7 @@ std::vector<rs::wayPoint_S> waypointsOf(ServiceInterface& service, const double*
   std::vector<rs::wayPoint_S> waypoints;
   waypoints.reserve(static_cast<std::size_t>(count));
   for (int n = 0; n < count; ++n) {
-    const double* angles = joints + 6 * n;
+    const double* angles = joints + 6 * static_cast<std::size_t>(n);
     rs::wayPoint_S waypoint{};
     rs::wayPoint_S computed{};
     if (service.robotServiceRobotFk(angles, 6, computed) == rs::ErrSuccess) {

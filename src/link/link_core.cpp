@@ -109,18 +109,27 @@ bool LinkCore::lose(const std::shared_ptr<Link>& link) {
   if (!link || link->down.exchange(true)) return false;
   bool current = false;
   {
-    std::lock_guard<std::mutex> lock(slotMutex_);
+    // Taking the link from its slot and ending its login are one step: a
+    // link installed and logged in right after keeps its login.
+    std::lock_guard<std::mutex> wakeLock(wakeMutex_);
+    std::lock_guard<std::mutex> slotLock(slotMutex_);
     if (link_ == link) {
       link_.reset();
+      pauses_.fetch_add(1);
+      logined_ = false;
       current = true;
     }
   }
   ::shutdown(link->fd.get(), SHUT_RDWR);
+  signal();
   if (current) {
-    pauses_.fetch_add(1);
-    logined_ = false;
+    std::function<void()> seam;
+    {
+      std::lock_guard<std::mutex> lock(seamsMutex_);
+      seam = seams_.afterLinkTaken;
+    }
+    if (seam) seam();
   }
-  wake();
   onLost(*link);
   return true;
 }
@@ -175,8 +184,19 @@ int LinkCore::login(std::chrono::milliseconds wait) {
 
 void LinkCore::logout() {
   pauses_.fetch_add(1);
+  std::chrono::milliseconds pause;
+  {
+    std::lock_guard<std::mutex> lock(seamsMutex_);
+    pause = seams_.logoutPause;
+  }
+  if (pause.count() > 0) std::this_thread::sleep_for(pause);
   logined_ = false;
   wake();
+}
+
+void LinkCore::setSeams(const LinkSeams& seams) {
+  std::lock_guard<std::mutex> lock(seamsMutex_);
+  seams_ = seams;
 }
 
 void LinkCore::answerLogin() {
@@ -189,6 +209,10 @@ void LinkCore::wake() {
     // Orders this change with a waiter that is between its check and its sleep.
     std::lock_guard<std::mutex> lock(wakeMutex_);
   }
+  signal();
+}
+
+void LinkCore::signal() {
   wakeCv_.notify_all();
   uint64_t one = 1;
   (void)::write(wakeFd_.get(), &one, sizeof one);

@@ -15,8 +15,8 @@
 // - Writes run on the caller's thread under one write lock; the wait for the
 //   lock and the write share the caller's deadline.
 // - slotMutex_ guards the current link, wakeMutex_ the login hand-shake
-//   (both short). No library lock is held while a user callback, log or
-//   event handler runs.
+//   (both short; wakeMutex_ first where both are held). No library lock is
+//   held while a user callback, log or event handler runs.
 #pragma once
 
 #include <sys/socket.h>
@@ -24,6 +24,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -63,6 +64,16 @@ struct LinkPolicy {
   /// for the thread's next period, as the product's real-time client does.
   bool loginAnsweredWhileReading;
   std::size_t readSize;  ///< bytes taken per read
+};
+
+/// Test-only seams that widen races; never set outside tests.
+struct LinkSeams {
+  /// lose(): runs once the lost link is out of its slot, before the core
+  /// forgets what was registered on it.
+  std::function<void()> afterLinkTaken;
+  /// logout(): a pause between counting the reading period's end and ending
+  /// the login.
+  std::chrono::milliseconds logoutPause{0};
 };
 
 class LinkCore : public std::enable_shared_from_this<LinkCore> {
@@ -110,6 +121,9 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
     std::error_code error;  ///< none: all sent
     bool cut = false;       ///< part of it went out: the stream is broken
   };
+  /// Test only: see LinkSeams.
+  void setSeams(const LinkSeams& seams);
+
   /// Sends the whole message on `link` under the write lock by the deadline.
   /// `waitForLock` false: gives up at once (timed out) if another write runs.
   Sent send(const Link& link, const char* data, std::size_t size, Clock::time_point deadline,
@@ -142,7 +156,10 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   void run();
   void readPeriod(const std::shared_ptr<Link>& link, uint64_t period);
   void readOnce(const std::shared_ptr<Link>& link);
+  /// Wakes the thread after a change made without wakeMutex_.
   void wake();
+  /// Wakes the thread after a change made under wakeMutex_.
+  void signal();
   void answerLogin();  // wakeMutex_ held
 
   const LinkPolicy policy_;
@@ -168,6 +185,9 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   // Thread only.
   std::vector<char> buffer_;
   Clock::time_point rest_{};
+
+  mutable std::mutex seamsMutex_;
+  LinkSeams seams_;
 
   std::atomic<std::thread::id> threadId_{};  // set by the thread as it starts
   std::thread thread_;

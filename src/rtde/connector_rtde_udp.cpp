@@ -125,7 +125,7 @@ int ConnectorRtdeUdp::connect(const std::string& host, int port) {
     };
     const std::size_t n =
         awaitGreeting(receive, [fd](Clock::time_point until) { return link::waitFor(fd, POLLIN, until); }, deadline);
-    peerMaps_.set(parseGreeting(firstToken(area.data(), n)));
+    peerMaps_.set(parseGreeting(firstToken(area.data(), n)), link->generation);
   } catch (...) {
     install(link);  // as after a good greeting, the new socket replaces the old one
     throw;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,14 +43,22 @@ struct RtdeConnectInfo {
   std::map<std::string, int> output;
 };
 
-/// The last greeting's content, read and replaced from any thread.
+/// The last greeting's content with the link that brought it, read and
+/// replaced from any thread.
 class PeerMaps {
  public:
-  void set(RtdeConnectInfo info) {
+  void set(RtdeConnectInfo info, uint64_t link) {
     std::lock_guard<std::mutex> guard(mutex_);
     info_ = std::move(info);
+    link_ = link;
   }
-  void clear() { set(RtdeConnectInfo()); }
+  /// Forgets the greeting of `link`, not a newer link's.
+  void forget(uint64_t link) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (link_ != link) return;
+    info_ = RtdeConnectInfo();
+    link_ = 0;
+  }
   int version() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return info_.version;
@@ -62,6 +71,7 @@ class PeerMaps {
  private:
   mutable std::mutex mutex_;
   RtdeConnectInfo info_;
+  uint64_t link_ = 0;
 };
 
 /// Parses a greeting. Throws the JSON library's parse error for text that is

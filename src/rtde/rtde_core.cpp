@@ -39,9 +39,9 @@ RtdeCore::Limits RtdeCore::limits() const {
   return limits_;
 }
 
-void RtdeCore::onLost(const link::Link&) {
-  peerMaps_.clear();
-  topics_.reset();
+void RtdeCore::onLost(const link::Link& link) {
+  peerMaps_.forget(link.generation);
+  topics_.forget(link.generation);
 }
 
 bool RtdeCore::ready(const char* notConnected, const char* notLogined) {

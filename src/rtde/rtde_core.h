@@ -100,7 +100,8 @@ class RtdeCore : public link::LinkCore {
   bool readFailed(const std::error_code& error);
   void readSucceeded() { retryCount_ = 0; }
 
-  /// The controller has forgotten the topics of a lost link: so does the client.
+  /// The controller has forgotten the topics of a lost link: so does the
+  /// client, unless they belong to a newer link already.
   void onLost(const link::Link&) override;
   void onStop() override { topics_.reset(); }
 

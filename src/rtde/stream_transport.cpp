@@ -113,7 +113,8 @@ int StreamTransport::connectWith(const Opener& open) {
           leftoverGeneration_ = link->generation;
           leftover_ = std::move(leftover);
         }
-        peerMaps_.set(std::move(info));
+        peerMaps_.set(std::move(info), link->generation);
+        topics_.adopt(link->generation);
         install(link);
       }
     }

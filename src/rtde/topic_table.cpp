@@ -8,7 +8,28 @@ namespace morv_sdk {
 using common_interface::RtdeRecipe;
 
 void TopicTable::reset() {
+  Subscribers dropped;
   std::lock_guard<std::mutex> guard(mutex_);
+  clearLocked(dropped);
+  link_ = 0;
+}
+
+void TopicTable::adopt(uint64_t generation) {
+  Subscribers dropped;
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (link_ != 0 && link_ != generation) clearLocked(dropped);
+  link_ = generation;
+}
+
+void TopicTable::forget(uint64_t generation) {
+  Subscribers dropped;
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (link_ != generation) return;
+  clearLocked(dropped);
+  link_ = 0;
+}
+
+void TopicTable::clearLocked(Subscribers& dropped) {
   free_input_.clear();
   free_output_.clear();
   for (int channel = 0; channel < kTopicChannels; ++channel) {
@@ -17,7 +38,7 @@ void TopicTable::reset() {
   }
   input_recipes_.clear();
   output_recipes_.clear();
-  subscribers_.clear();
+  dropped.swap(subscribers_);
 }
 
 int TopicTable::take(bool to_server, int wanted) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -34,6 +35,13 @@ class TopicTable {
 
   /// Forgets everything; channels 0..99 free in both directions.
   void reset();
+  /// What is registered from now on belongs to link `generation`; what an
+  /// earlier link left (its loss still being handled) is forgotten now.
+  /// Subscriptions made before any link stay.
+  void adopt(uint64_t generation);
+  /// Forgets everything when it belongs to link `generation`: a late loss
+  /// of an older link leaves a newer link's registrations alone.
+  void forget(uint64_t generation);
 
   /// Takes `wanted` when free, else the lowest free channel; -1 when none.
   /// The recipe channel is never handed out.
@@ -61,12 +69,17 @@ class TopicTable {
   std::vector<RateWarning> checkRates(double seconds);
 
  private:
+  using Subscribers = std::unordered_map<int, std::shared_ptr<Subscription>>;
+  // Mutex held; the user's callbacks go with `dropped`, after the lock.
+  void clearLocked(Subscribers& dropped);
+
   mutable std::mutex mutex_;
+  uint64_t link_ = 0;  // the link the registrations belong to; 0: none
   std::set<int> free_input_;
   std::set<int> free_output_;
   std::unordered_map<int, common_interface::RtdeRecipe> input_recipes_;
   std::unordered_map<int, common_interface::RtdeRecipe> output_recipes_;
-  std::unordered_map<int, std::shared_ptr<Subscription>> subscribers_;
+  Subscribers subscribers_;
 };
 
 }  // namespace morv_sdk

@@ -173,3 +173,46 @@ TEST_P(RtdeStream, ALinkFoundClosedByTheProbeForgetsItsTopicsAndReportsOnce) {
   EXPECT_EQ(received.load(), 0);
   EXPECT_EQ(log.events(), 1);
 }
+
+// A watchdog that finds the link gone reconnects and logs in while the
+// polling thread is still between taking the lost link from its slot and
+// forgetting what was registered on it. That late loss belongs to the old
+// link: the new one keeps its greeting, its login and its topics.
+TEST_P(RtdeStream, ALateLossLeavesTheNextLinkAlone) {
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 10.0, 3), 3);
+  struct Gap {
+    std::atomic<bool> once{false};
+    std::promise<void> entered;
+    std::promise<void> reconnected;
+  };
+  auto gap = std::make_shared<Gap>();
+  auto reconnected = gap->reconnected.get_future().share();
+  quor::link::LinkSeams seams;
+  seams.afterLinkTaken = [gap, reconnected] {
+    if (gap->once.exchange(true)) return;
+    gap->entered.set_value();
+    reconnected.wait_for(std::chrono::seconds(5));
+  };
+  transport().setSeams(seams);
+  service.closeClient();  // the polling thread finds the close
+  ASSERT_EQ(gap->entered.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_FALSE(client->hasConnected());
+  const int reconnect = connect();
+  if (reconnect != 0) gap->reconnected.set_value();
+  ASSERT_EQ(reconnect, 0);
+  // The login is asked for before the polling thread goes on with the loss.
+  auto login = std::async(std::launch::async, [this] { return client->login("u", "p"); });
+  for (int i = 0; i < 5000 && !client->hasLogined(); ++i) std::this_thread::sleep_for(Ms(1));
+  gap->reconnected.set_value();
+  EXPECT_EQ(login.get(), 0);
+  ASSERT_TRUE(log.waitEvents(1));  // the loss of the old link is fully handled
+  EXPECT_EQ(client->getProtocolVersion(), 1);
+  EXPECT_EQ(client->getOutputMaps(), RtdeService::defaultOutputItems());
+  EXPECT_TRUE(client->hasLogined());
+  EXPECT_TRUE(client->getRegisteredOutputRecipe().empty());  // the old link's topic went with it
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  countOn(0);
+  EXPECT_TRUE(waitReceived(2));
+  EXPECT_EQ(client->getRegisteredOutputRecipe().size(), 1u);
+}

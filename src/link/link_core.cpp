@@ -183,15 +183,20 @@ int LinkCore::login(std::chrono::milliseconds wait) {
 }
 
 void LinkCore::logout() {
-  pauses_.fetch_add(1);
   std::chrono::milliseconds pause;
   {
     std::lock_guard<std::mutex> lock(seamsMutex_);
     pause = seams_.logoutPause;
   }
-  if (pause.count() > 0) std::this_thread::sleep_for(pause);
-  logined_ = false;
-  wake();
+  {
+    // One step for the thread: it never starts a period after the pause
+    // was counted but before the login ended.
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    pauses_.fetch_add(1);
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    logined_ = false;
+  }
+  signal();
 }
 
 void LinkCore::setSeams(const LinkSeams& seams) {

@@ -175,7 +175,7 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   uint64_t loginsAnswered_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> logined_{false};
-  std::atomic<uint64_t> pauses_{0};  // logouts and lost links: each ends a reading period
+  std::atomic<uint64_t> pauses_{0};  // logouts and lost links: each ends a reading period (changed under wakeMutex_)
   Fd wakeFd_;                        // an eventfd that breaks the thread's poll
 
   std::mutex writeMutex_;  // guards writing_: one message on the wire at a time

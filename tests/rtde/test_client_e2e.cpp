@@ -222,6 +222,29 @@ TEST_P(RtdeEach, LoginRightAfterLogoutSucceeds) {
   EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
 }
 
+// A logout is one step for the polling thread: a thread that saw only half
+// of it would start a new period still logged in, and take the login that
+// follows for a second one while polling (which times out).
+TEST_F(RtdeFixture, APollingThreadNeverSeesHalfALogout) {
+  limits([](RtdeLimits& l) { l.login_wait = Ms(1000); });
+  connectAndLogin();
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  ClientStopper stopper{client};
+  client->subscribe(0, [this](InputParser&) {
+    received.fetch_add(1);
+    std::this_thread::sleep_for(Ms(50));  // the thread is nearly always here
+  });
+  ASSERT_TRUE(waitReceived(1));
+  quor::link::LinkSeams seams;
+  seams.logoutPause = Ms(200);  // widens the logout for the thread to look into
+  transport().setSeams(seams);
+  client->logout();
+  EXPECT_EQ(client->login("u", "p"), 0);
+  EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
+  const int before = received.load();
+  EXPECT_TRUE(waitReceived(before + 2));
+}
+
 TEST_P(RtdeStream, DisconnectForgetsEverythingAndReportsEventOne) {
   EXPECT_EQ(client->disconnect(), 0);
   EXPECT_EQ(log.events(), 0);

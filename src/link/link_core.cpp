@@ -17,6 +17,9 @@ namespace link {
 
 namespace {
 
+// Set on every core's reading thread.
+thread_local bool t_readingThread = false;
+
 // Datagrams are heard from the peer's address, whatever its port.
 bool sameAddress(const sockaddr_storage& a, const sockaddr_storage& b) {
   if (a.ss_family != b.ss_family) return false;
@@ -64,9 +67,11 @@ void LinkCore::stop() {
   onStop();
   wake();
   if (!thread_.joinable()) return;
-  // From one of its own callbacks: the thread ends once that returns, and it
-  // holds the core until then.
-  if (onOwnThread()) {
+  // From a callback on a reading thread, this core's own or another's (two
+  // clients' callbacks may destroy each other, each thread waiting for the
+  // other): the thread ends once its callback returns, and holds the core
+  // until then.
+  if (t_readingThread) {
     thread_.detach();
   } else {
     thread_.join();
@@ -257,6 +262,7 @@ LinkCore::Sent LinkCore::send(const Link& link, const char* data, std::size_t si
 // --- the thread ------------------------------------------------------------------
 
 void LinkCore::run() {
+  t_readingThread = true;
   threadId_ = std::this_thread::get_id();
   while (!stopping_) {
     std::shared_ptr<Link> current;

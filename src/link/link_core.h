@@ -5,9 +5,10 @@
 //
 // Threads and locks:
 // - The owner (a client's transport object) and the thread each hold the
-//   core through a shared pointer. stop() ends it: from another thread it
-//   joins the thread; from the thread itself (a callback that destroys its
-//   client) it returns at once and the thread frees the core as it ends.
+//   core through a shared pointer. stop() ends it: from a thread that is no
+//   core's reading thread it joins the thread; from a reading thread (a
+//   callback that destroys its own client, or another client) it returns at
+//   once and the thread frees the core as it ends.
 //   After stop() no user callback, log or event handler runs.
 // - The thread waits until logged in with a link, then reads until logout,
 //   loss of the link or stop, handing what it reads and its ticks to the
@@ -88,7 +89,7 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   void startThread();
   /// The owner's last word: the link goes down without a record or event,
   /// the handlers and the transport's callbacks are dropped, and the thread
-  /// is joined, or left to end by itself when this is that thread.
+  /// is joined, or left to end by itself when this is a reading thread.
   void stop();
   bool onOwnThread() const { return threadId_.load() == std::this_thread::get_id(); }
 

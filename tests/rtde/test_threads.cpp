@@ -2,7 +2,9 @@
 // publishers beside a slow subscriber, and a lost link found first by any
 // thread. Nothing may hang, crash, wait for another thread's wake-up or drop
 // a healthy link.
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "rtde_fixture.h"
@@ -54,6 +56,45 @@ TEST_P(RtdeEach, AClientMayBeDestroyedFromItsOwnCallbacks) {
       EXPECT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(5000)));
     }
   }
+}
+
+// Two clients whose subscribers destroy each other at the same time: neither
+// destructor may wait for the other client's polling thread, which is busy in
+// the other destructor.
+TEST_F(RtdeFixture, TwoClientsMayDestroyEachOtherFromTheirCallbacks) {
+  morv_standin::StandinController second(options(Kind::Tcp, ""));
+  struct Meeting {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int arrived = 0;
+    void arriveAndWait() {
+      std::unique_lock<std::mutex> lock(mutex);
+      ++arrived;
+      cv.notify_all();
+      cv.wait_for(lock, std::chrono::seconds(5), [this] { return arrived == 2; });
+    }
+  };
+  auto meeting = std::make_shared<Meeting>();
+  auto a = std::make_shared<Destroyer>(makeClient().release());
+  auto b = std::make_shared<Destroyer>(makeClient().release());
+  const auto destroyOnce = [meeting](std::shared_ptr<Destroyer> other) {
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    return [meeting, other, first](InputParser&) {
+      if (!first->exchange(false)) return;
+      meeting->arriveAndWait();
+      (*other)();
+    };
+  };
+  ASSERT_EQ(a->client->connect("127.0.0.1", service.port()), 0);
+  ASSERT_EQ(b->client->connect("127.0.0.1", second.rtde().port()), 0);
+  a->client->subscribe(0, destroyOnce(b));
+  b->client->subscribe(0, destroyOnce(a));
+  for (RtdeClient* c : {a->client, b->client}) {
+    ASSERT_EQ(c->login("u", "p"), 0);
+    ASSERT_EQ(c->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  }
+  EXPECT_TRUE(a->waitDone());
+  EXPECT_TRUE(b->waitDone());
 }
 
 // The record of a publish goes out on the caller's thread in the middle of

@@ -9,7 +9,8 @@
 // connect and log in again); packages are written on the calling thread.
 // Log and event handlers run on the thread that logs or closes the link, with
 // no library lock held. A client may be destroyed from one of its own
-// callbacks: the destructor then returns at once, and no callback follows.
+// callbacks, or from a callback of another RTDE or script client: the
+// destructor then returns at once, and no callback follows.
 #pragma once
 
 #include <functional>
@@ -45,7 +46,8 @@ class MORV_EXPORT RtdeClient {
   explicit RtdeClient(int mode = 0);
   /// [Blocking] Ends the login, disconnects (TCP and Unix-domain: event 1 on
   /// a live link) and joins the polling thread (waiting for a running
-  /// callback), except when called from a callback of this client.
+  /// callback), except when called from a callback on the polling or receive
+  /// thread of any RTDE or script client (this one's included).
   ~RtdeClient();
   RtdeClient(const RtdeClient&) = delete;
   RtdeClient& operator=(const RtdeClient&) = delete;

@@ -77,7 +77,8 @@ class MORV_EXPORT ScriptClient {
   explicit ScriptClient(int type = 0);
   /// Logs out and disconnects (event 1 when a link was up), then ends the
   /// receive thread. [Blocking] waits for a running callback to return,
-  /// except when called from a callback of this client.
+  /// except when called from a callback on the receive or polling thread of
+  /// any script or RTDE client (this one's included).
   ~ScriptClient();
   ScriptClient(const ScriptClient&) = delete;
   ScriptClient& operator=(const ScriptClient&) = delete;

@@ -52,6 +52,7 @@ void LinkCore::startThread() {
 }
 
 void LinkCore::stop() {
+  const LogHandler log = handlers_.log();  // for the warning below, after the handlers are dropped
   {
     std::lock_guard<std::mutex> lock(wakeMutex_);
     stopping_ = true;
@@ -73,9 +74,28 @@ void LinkCore::stop() {
   // until then.
   if (t_readingThread) {
     thread_.detach();
-  } else {
-    thread_.join();
+    return;
   }
+  // Otherwise a callback still running is waited for, within a bound: one
+  // that blocks (on the owner, on a full queue) must not hold the owner.
+  std::chrono::milliseconds wait;
+  {
+    std::lock_guard<std::mutex> lock(seamsMutex_);
+    wait = seams_.stopWait;
+  }
+  bool ended;
+  {
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    ended = wakeCv_.wait_for(lock, wait, [this] { return ended_; });
+  }
+  if (ended) {
+    thread_.join();
+    return;
+  }
+  thread_.detach();
+  Log(log, LogWarning, policy_.source, __LINE__).stream()
+      << "A callback is still running after " << wait.count()
+      << " ms: the client ends without waiting for it, its thread when it returns";
 }
 
 // --- the link ------------------------------------------------------------------
@@ -264,6 +284,17 @@ LinkCore::Sent LinkCore::send(const Link& link, const char* data, std::size_t si
 void LinkCore::run() {
   t_readingThread = true;
   threadId_ = std::this_thread::get_id();
+  // Also when the thread is ended from inside a callback.
+  struct Ended {
+    LinkCore& core;
+    ~Ended() {
+      {
+        std::lock_guard<std::mutex> lock(core.wakeMutex_);
+        core.ended_ = true;
+      }
+      core.wakeCv_.notify_all();
+    }
+  } ended{*this};
   while (!stopping_) {
     std::shared_ptr<Link> current;
     uint64_t period;

@@ -6,9 +6,11 @@
 // Threads and locks:
 // - The owner (a client's transport object) and the thread each hold the
 //   core through a shared pointer. stop() ends it: from a thread that is no
-//   core's reading thread it joins the thread; from a reading thread (a
-//   callback that destroys its own client, or another client) it returns at
-//   once and the thread frees the core as it ends.
+//   core's reading thread it waits for the thread to end (at most
+//   kOwnerWait, for a callback that blocks; then it logs a warning); from a
+//   reading thread (a callback that destroys its own client, or another
+//   client) it returns at once. A thread not waited for frees the core as it
+//   ends.
 //   After stop() no user callback, log or event handler runs.
 // - The thread waits until logged in with a link, then reads until logout,
 //   loss of the link or stop, handing what it reads and its ticks to the
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "core/handler_slots.h"
+#include "core/owner_wait.h"
 #include "link/link_io.h"
 #include "morv/core/log.h"
 
@@ -75,6 +78,8 @@ struct LinkSeams {
   /// logout(): a pause between counting the reading period's end and ending
   /// the login.
   std::chrono::milliseconds logoutPause{0};
+  /// stop(): the longest wait for a running callback.
+  std::chrono::milliseconds stopWait{kOwnerWait};
 };
 
 class LinkCore : public std::enable_shared_from_this<LinkCore> {
@@ -89,7 +94,8 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   void startThread();
   /// The owner's last word: the link goes down without a record or event,
   /// the handlers and the transport's callbacks are dropped, and the thread
-  /// is joined, or left to end by itself when this is a reading thread.
+  /// is joined, or left to end by itself when this is a reading thread or
+  /// when a callback still runs after the bounded wait (a Warning record).
   void stop();
   bool onOwnThread() const { return threadId_.load() == std::this_thread::get_id(); }
 
@@ -175,6 +181,7 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   uint64_t loginsAsked_ = 0;
   uint64_t loginsAnswered_ = 0;
   std::atomic<bool> stopping_{false};
+  bool ended_ = false;  // the thread has left run()
   std::atomic<bool> logined_{false};
   std::atomic<uint64_t> pauses_{0};  // logouts and lost links: each ends a reading period (changed under wakeMutex_)
   Fd wakeFd_;                        // an eventfd that breaks the thread's poll

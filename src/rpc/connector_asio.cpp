@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "core/owner_wait.h"
 #include "link/link_io.h"
 #include "morv/core/error.h"
 
@@ -32,7 +33,7 @@ constexpr uint64_t kWatchedAnswers = 64;
 // retire() waits this long at most for other threads' operations; the
 // lockless disconnect before it makes a running request end at once, so only
 // a handler that blocks can use it up.
-constexpr auto kRetireWait = std::chrono::seconds(5);
+constexpr auto kRetireWait = kOwnerWait;
 
 // The connectors whose operations the current thread is inside, innermost last.
 thread_local std::vector<const void*> t_operations;

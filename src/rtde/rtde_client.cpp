@@ -55,6 +55,10 @@ bool RtdeClientAccess::setSocketPath(RtdeClient& client, const std::string& path
   return true;
 }
 
+void RtdeClientAccess::setSeams(RtdeClient& client, const link::LinkSeams& seams) {
+  client.impl_->core()->setSeams(seams);
+}
+
 RtdeClient::RtdeClient(int mode) : impl_(new Impl(mode)) {}
 
 RtdeClient::~RtdeClient() {

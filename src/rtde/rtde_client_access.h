@@ -1,9 +1,10 @@
 // Library-side access to a client's transport (limits and paths for tests
-// and tools).
+// and tools, seams for tests).
 #pragma once
 
 #include <string>
 
+#include "link/link_core.h"
 #include "morv/rtde/rtde_client.h"
 #include "rtde/transport_limits.h"
 
@@ -25,6 +26,8 @@ class RtdeClientAccess {
   /// A Unix-domain client connects to `path` instead of the controller's.
   /// False for a client of another mode.
   static bool setSocketPath(RtdeClient& client, const std::string& path);
+  /// Test only: see link::LinkSeams.
+  static void setSeams(RtdeClient& client, const link::LinkSeams& seams);
 };
 
 }  // namespace morv_sdk

@@ -255,6 +255,8 @@ int ConnectorScript::subscribeScriptError(morv_sdk::ScriptErrorCallback callback
   return 0;
 }
 
+void ConnectorScript::setSeams(const link::LinkSeams& seams) { core_.get()->setSeams(seams); }
+
 int ConnectorScript::setEventHandler(morv_sdk::EventHandler handler) {
   core_.get()->handlers().setEvent(handler);
   return 0;

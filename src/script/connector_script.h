@@ -85,6 +85,8 @@ class ConnectorScript {
   int subscribeScriptError2(morv_sdk::ScriptErrorCallback2 callback);
   int subscribeScriptError(morv_sdk::ScriptErrorCallback callback);
   int setEventHandler(morv_sdk::EventHandler handler);
+  /// Test only: see link::LinkSeams.
+  void setSeams(const link::LinkSeams& seams);
 
  protected:
   ConnectorScript(const ScriptLinkPolicy& policy, const ScriptTransportOptions& options);

@@ -39,6 +39,12 @@ std::unique_ptr<ScriptClient> ScriptClientAccess::make(int type, const script::S
   return std::unique_ptr<ScriptClient>(new ScriptClient(new ScriptClient::Impl(type, options, socketPath)));
 }
 
+bool ScriptClientAccess::setSeams(ScriptClient& client, const link::LinkSeams& seams) {
+  if (!client.impl_->connector) return false;
+  client.impl_->connector->setSeams(seams);
+  return true;
+}
+
 void ScriptClient::setLogHandler(LogHandler handler) {
   if (impl_->connector) impl_->connector->setLogHandler(std::move(handler));
 }

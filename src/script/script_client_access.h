@@ -1,5 +1,5 @@
-// Internal door to ScriptClient for tests and tools: transport limits and
-// the Unix-domain socket path are not part of the public interface.
+// Internal door to ScriptClient for tests and tools: transport limits, the
+// Unix-domain socket path and test seams are not part of the public interface.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,8 @@ namespace morv_sdk {
 struct ScriptClientAccess {
   static std::unique_ptr<ScriptClient> make(int type, const script::ScriptTransportOptions& options,
                                             const std::string& socketPath);
+  /// Test only: see link::LinkSeams. False for a client without transport.
+  static bool setSeams(ScriptClient& client, const link::LinkSeams& seams);
 };
 
 }  // namespace morv_sdk

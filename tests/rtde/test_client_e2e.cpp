@@ -237,7 +237,7 @@ TEST_F(RtdeFixture, APollingThreadNeverSeesHalfALogout) {
   ASSERT_TRUE(waitReceived(1));
   quor::link::LinkSeams seams;
   seams.logoutPause = Ms(200);  // widens the logout for the thread to look into
-  transport().setSeams(seams);
+  RtdeClientAccess::setSeams(*client, seams);
   client->logout();
   EXPECT_EQ(client->login("u", "p"), 0);
   EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);

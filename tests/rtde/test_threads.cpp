@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "held_call.h"
 #include "rtde_fixture.h"
 
 using namespace rtde_test;
@@ -235,7 +236,7 @@ TEST_P(RtdeStream, ALateLossLeavesTheNextLinkAlone) {
     gap->entered.set_value();
     reconnected.wait_for(std::chrono::seconds(5));
   };
-  transport().setSeams(seams);
+  RtdeClientAccess::setSeams(*client, seams);
   service.closeClient();  // the polling thread finds the close
   ASSERT_EQ(gap->entered.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_FALSE(client->hasConnected());
@@ -256,4 +257,22 @@ TEST_P(RtdeStream, ALateLossLeavesTheNextLinkAlone) {
   countOn(0);
   EXPECT_TRUE(waitReceived(2));
   EXPECT_EQ(client->getRegisteredOutputRecipe().size(), 1u);
+}
+
+// A subscriber that does not return holds the destructor for a bounded wait
+// only: the client ends with a warning, and its thread lets go of what is
+// left once the callback returns. No callback follows.
+TEST_P(RtdeEach, TheDestructorWaitsForARunningCallbackOnlySoLong) {
+  quor::link::LinkSeams seams;
+  seams.stopWait = Ms(100);
+  RtdeClientAccess::setSeams(*client, seams);
+  connectAndLogin();
+  auto held = std::make_shared<morv_test::HeldCall>();
+  client->subscribe(0, [held](InputParser&) { (*held)(); });
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  ASSERT_TRUE(held->waitEntered());
+  EXPECT_TRUE(held->destroyWhileHeld(client));
+  EXPECT_EQ(log.count("A callback is still running after 100 ms"), 1);
+  EXPECT_TRUE(morv_test::onlyHolder(held));
+  EXPECT_EQ(held->calls(), 1);
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "full_listener.h"
+#include "held_call.h"
 #include "script_fixture.h"
 
 namespace script_test {
@@ -281,6 +282,24 @@ TEST_P(Robustness, AClientMayBeDestroyedFromALogHandlerOfItsOwnCall) {
   EXPECT_EQ(client->sendString(std::string(24u << 20, 'x')), -1);
   EXPECT_TRUE(deleted);
   EXPECT_EQ(recorder.seen(), std::vector<std::string>{"event 1"});  // from the destructor's disconnect
+}
+
+// A callback that does not return holds the destructor for a bounded wait
+// only: the client ends with a warning, and its thread lets go of what is
+// left once the callback returns. No callback follows.
+TEST_P(Robustness, TheDestructorWaitsForARunningCallbackOnlySoLong) {
+  auto client = readyClient();
+  quor::link::LinkSeams seams;
+  seams.stopWait = 100ms;
+  ASSERT_TRUE(quor::morv_sdk::ScriptClientAccess::setSeams(*client, seams));
+  auto held = std::make_shared<morv_test::HeldCall>();
+  client->subscribeVariableUpdate([held](const std::string&, const std::string&) { (*held)(); });
+  ASSERT_EQ(client->sendString("x = 1\ny = 2"), 0);
+  ASSERT_TRUE(held->waitEntered());
+  EXPECT_TRUE(held->destroyWhileHeld(client));
+  EXPECT_TRUE(recorder.hasLog("A callback is still running after 100 ms", quor::LogWarning));
+  EXPECT_TRUE(morv_test::onlyHolder(held));
+  EXPECT_EQ(held->calls(), 1);
 }
 
 TEST(ScriptClientType, AnUnknownTypeAnswersEveryCallWithItsFailureValue) {

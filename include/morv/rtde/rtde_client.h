@@ -44,10 +44,13 @@ class MORV_EXPORT RtdeClient {
   /// Mode 0: TCP; 1: the controller's Unix-domain socket
   /// "/run/quor/rtde.socket"; any other: UDP. The mode never changes.
   explicit RtdeClient(int mode = 0);
-  /// [Blocking] Ends the login, disconnects (TCP and Unix-domain: event 1 on
-  /// a live link) and joins the polling thread (waiting for a running
-  /// callback), except when called from a callback on the polling or receive
-  /// thread of any RTDE or script client (this one's included).
+  /// [Blocking, at most 5 s] Ends the login, disconnects (TCP and
+  /// Unix-domain: event 1 on a live link) and joins the polling thread. A
+  /// running callback is waited for at most 5 s; after that the destructor
+  /// returns with a Warning record, and the thread ends by itself once the
+  /// callback returns (no callback follows). Called from a callback on the
+  /// polling or receive thread of any RTDE or script client (this one's
+  /// included), it waits for nothing.
   ~RtdeClient();
   RtdeClient(const RtdeClient&) = delete;
   RtdeClient& operator=(const RtdeClient&) = delete;
@@ -82,7 +85,8 @@ class MORV_EXPORT RtdeClient {
   /// stay. Returns 0.
   int logout();
   /// Closes the link, forgets greeting, topics and subscriptions, reports
-  /// event 1. 0 (also when not connected). Every other loss of the link (the
+  /// event 1. 0 (also when not connected). Does not wait for a callback
+  /// already running on the polling thread. Every other loss of the link (the
   /// peer's close found by a read or a probe, a broken write) does the same:
   /// the controller forgets the topics of a lost link. UDP: -1, nothing done
   /// (a UDP client keeps its topics across connects).

@@ -76,9 +76,11 @@ class MORV_EXPORT ScriptClient {
   /// Starts the receive thread (throws std::system_error if it cannot).
   explicit ScriptClient(int type = 0);
   /// Logs out and disconnects (event 1 when a link was up), then ends the
-  /// receive thread. [Blocking] waits for a running callback to return,
-  /// except when called from a callback on the receive or polling thread of
-  /// any script or RTDE client (this one's included).
+  /// receive thread. [Blocking, at most 5 s] waits for a running callback to
+  /// return; after 5 s it returns with a Warning record, and the thread ends
+  /// by itself once the callback returns (no callback follows). Called from
+  /// a callback on the receive or polling thread of any script or RTDE
+  /// client (this one's included), it waits for nothing.
   ~ScriptClient();
   ScriptClient(const ScriptClient&) = delete;
   ScriptClient& operator=(const ScriptClient&) = delete;
@@ -108,7 +110,8 @@ class MORV_EXPORT ScriptClient {
   /// Returns 0.
   int logout();
   /// [Non-blocking] Closes the link and reports event 1 (on the calling
-  /// thread); 0 also when nothing was connected (then no event).
+  /// thread); 0 also when nothing was connected (then no event). Does not
+  /// wait for a callback already running on the receive thread.
   int disconnect();
 
   /// [Blocking, at most 10 s] Sends the file's bytes as one script. -1 when

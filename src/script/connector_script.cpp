@@ -1,6 +1,7 @@
 #include "script/connector_script.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,28 +22,40 @@ std::string withPath(const char* text, const std::string& path) {
   return out;
 }
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readFile(const std::string& path, std::string& out, std::error_code& ec) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    ec = std::error_code(errno, std::system_category());
+// Reads a whole regular file; false, with the reason, when it cannot be
+// opened or read or is no regular file: a FIFO or a device could hold the
+// open or the reads without limit.
+bool readFile(const std::string& path, std::string& out, std::string& reason) {
+  const auto failed = [&reason](int error) {
+    reason = std::error_code(error, std::system_category()).message();
+    return false;
+  };
+  const auto regular = [](const struct stat& st) { return S_ISREG(st.st_mode); };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failed(errno);
+  if (!regular(st)) {
+    reason = "not a regular file";
+    return false;
+  }
+  // Without waiting, should the path have become a FIFO meanwhile; checked again once open.
+  link::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return failed(errno);
+  if (::fstat(fd.get(), &st) != 0) return failed(errno);
+  if (!regular(st)) {
+    reason = "not a regular file";
     return false;
   }
   char block[65536];
   for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
+    const ssize_t n = ::read(fd.get(), block, sizeof block);
     if (n > 0) {
       out.append(block, static_cast<std::size_t>(n));
     } else if (n == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
-      ec = std::error_code(errno, std::system_category());
-      ::close(fd);
-      return false;
+      return failed(errno);
     }
   }
-  ::close(fd);
-  return true;
 }
 
 link::LinkPolicy linkPolicy(const ScriptTexts& texts) {
@@ -195,9 +208,9 @@ int ScriptCore::sendString(const std::string& script) {
 int ScriptCore::sendFile(const std::string& path) {
   if (!ready(policy_.texts.sendFile)) return -1;
   std::string message;
-  std::error_code ec;
-  if (!readFile(path, message, ec)) {
-    LINK_LOG(LogError) << policy_.texts.cannotOpen << path << ": " << ec.message();
+  std::string reason;
+  if (!readFile(path, message, reason)) {
+    LINK_LOG(LogError) << policy_.texts.cannotOpen << path << ": " << reason;
     return -1;
   }
   if (refuseEmbeddedTerminator(message)) return -1;

@@ -1,6 +1,8 @@
 // How the script client copes with what the peer does: split, merged and
 // malformed input, closed and stalled links, and calls made from callbacks.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <future>
 #include <thread>
@@ -210,13 +212,33 @@ TEST_P(Robustness, WritesToAStalledPeerEndAtTheDeadline) {
   EXPECT_EQ(recorder.waitSeen(1), std::vector<std::string>{"event 1"});
 }
 
+// Only a regular file is read: a FIFO without a writer (or a device) would
+// hold sendFile without limit.
 TEST_P(Robustness, AFileThatCannotBeReadIsNotSent) {
   auto client = readyClient();
-  EXPECT_EQ(client->sendFile("/nonexistent/script.lua"), -1);
-  const std::string reason = "cannot read file /nonexistent/script.lua: No such file";
-  EXPECT_TRUE(recorder.hasLog(text("SCRIPT Tcp client send FAILED: ", "SCRIPT client send FAILED: ") + reason,
-                              quor::LogError));
-  EXPECT_EQ(client->sendFile("/tmp"), -1);  // a directory opens but cannot be read
+  const std::string fifo = freshSocketPath() + ".fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"/nonexistent/script.lua", "No such file"},
+      {"/tmp", "not a regular file"},
+      {fifo, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    auto sent = std::async(std::launch::async, [&] { return client->sendFile(c.path); });
+    if (sent.wait_for(5s) != std::future_status::ready) {
+      ADD_FAILURE() << "sendFile(" << c.path << ") blocks";
+      ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // a writer that leaves ends the read
+    }
+    EXPECT_EQ(sent.get(), -1) << c.path;
+    const std::string said = "cannot read file " + c.path + ": " + c.reason;
+    EXPECT_TRUE(recorder.hasLog(text("SCRIPT Tcp client send FAILED: ", "SCRIPT client send FAILED: ") + said,
+                                quor::LogError))
+        << said;
+  }
+  ::unlink(fifo.c_str());
   ASSERT_EQ(client->sendString("after = 1"), 0);
   ASSERT_TRUE(service->waitForScripts(1, 5s));
   EXPECT_EQ(service->scripts(), std::vector<std::string>{"after = 1"});

@@ -115,7 +115,8 @@ class MORV_EXPORT ScriptClient {
   int disconnect();
 
   /// [Blocking, at most 10 s] Sends the file's bytes as one script. -1 when
-  /// not connected or logged in, when the file cannot be read, when it holds
+  /// not connected or logged in, when the file cannot be read or is not a
+  /// regular file (a directory, FIFO or device is refused unread), when it holds
   /// "\r\n\r\n" before its end, or when the write fails. A write that failed
   /// or was cut off by the time-out closes the link (then event 1); one that
   /// timed out before any byte went out leaves it up.

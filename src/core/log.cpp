@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/forced_unwind.h"
+
 namespace quor {
 
 namespace {
@@ -46,6 +48,7 @@ int LogBuf::sync() {
   try {
     handler_(level_, file_, line_, text);
   } catch (...) {
+    rethrowForcedUnwind();
     // A handler's failure loses this record, never the caller's work.
   }
   return 0;
@@ -59,13 +62,20 @@ Log::Log(const LogHandler& handler, int level, const char* file, int line) : Log
   buf_->setLine(line);
 }
 
-Log::~Log() {
+Log::~Log() noexcept(false) {
+  // The buffer goes also when a thread being ended unwinds out of the delivery.
+  struct Release {
+    Log& log;
+    ~Release() {
+      log.stream_.rdbuf(nullptr);
+      delete log.buf_;
+    }
+  } release{*this};
   try {
     stream_.flush();
   } catch (...) {
+    rethrowForcedUnwind();
   }
-  stream_.rdbuf(nullptr);
-  delete buf_;
 }
 
 }  // namespace quor

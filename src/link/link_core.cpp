@@ -12,6 +12,8 @@
 
 #include <asio/error.hpp>
 
+#include "core/forced_unwind.h"
+
 namespace quor {
 namespace link {
 
@@ -167,6 +169,7 @@ void LinkCore::reportClosed() {
   } catch (const std::exception& e) {
     LINK_LOG(LogWarning) << "Event handler failed: " << e.what();
   } catch (...) {
+    rethrowForcedUnwind();
     LINK_LOG(LogWarning) << "Event handler failed";
   }
 }
@@ -316,6 +319,7 @@ void LinkCore::run() {
     } catch (const std::exception& e) {
       LINK_LOG(LogError) << policy_.source << " reading failed: " << e.what();
     } catch (...) {
+      rethrowForcedUnwind();
       LINK_LOG(LogError) << policy_.source << " reading failed";
     }
     if (!stopping_) LINK_LOG(LogInfo) << policy_.pausedReading;

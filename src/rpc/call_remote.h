@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "core/forced_unwind.h"
 #include "morv/core/error.h"
 #include "rpc/json_rpc.h"
 #include "rpc/request_id.h"
@@ -44,6 +45,7 @@ auto callRemoteWith(jsonrpccxx::JsonRpcClient& client, const std::string& prefix
   } catch (const std::exception& e) {
     throw MorvException(-1, method, e.what());
   } catch (...) {
+    rethrowForcedUnwind();
     throw MorvException(-1, method, "Unkown exception");
   }
 }

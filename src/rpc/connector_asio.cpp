@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "core/forced_unwind.h"
 #include "core/owner_wait.h"
 #include "link/link_io.h"
 #include "morv/core/error.h"
@@ -63,12 +64,18 @@ class ConnectorAsio::Scope {
     }
     if (lock_.owns_lock() && c_.depth_++ == 0) c_.settleCloseRequest();
   }
-  ~Scope() {
+  // Lets a thread that an event handler ends (pthread_exit) unwind out of it.
+  ~Scope() noexcept(false) {
+    struct Done {
+      ConnectorAsio& c;
+      ~Done() {
+        t_operations.pop_back();
+        std::lock_guard<std::mutex> guard(c.ops_mutex_);
+        --c.ops_;
+        c.ops_done_.notify_all();
+      }
+    } done{c_};
     release();
-    t_operations.pop_back();
-    std::lock_guard<std::mutex> guard(c_.ops_mutex_);
-    --c_.ops_;
-    c_.ops_done_.notify_all();
   }
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
@@ -205,6 +212,7 @@ void ConnectorAsio::afterUnlock(bool held_lock) {
     try {
       handler(1);
     } catch (...) {
+      rethrowForcedUnwind();
       // A handler's failure must not reach the caller's request.
     }
   }

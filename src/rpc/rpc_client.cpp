@@ -1,5 +1,6 @@
 #include "morv/rpc/rpc_client.h"
 
+#include "core/forced_unwind.h"
 #include "jsonrpc_client/morv_api_impl.h"
 #include "rpc/connector_asio.h"
 
@@ -71,6 +72,7 @@ int connectAfterProbe(MorvApiImpl& impl, bool live, const std::string& host, int
       QUOR_LOG(log, LogInfo) << "SDK getInterfaceVersionCode error: " << e.what();
     } catch (...) {
       connector.setSkipLoginCheck(false);
+      rethrowForcedUnwind();
       result = kVersionMismatch;
       QUOR_LOG(log, LogInfo) << "SDK getInterfaceVersionCode unkown error";
     }
@@ -98,6 +100,7 @@ RpcClient::~RpcClient() {
     impl_->connector->logout();
     impl_->connector->disconnect();
   } catch (...) {
+    rethrowForcedUnwind();
   }
   // A request of another thread may still be ending (the disconnect cut it):
   // its log record and event belong to this client, so they come first.

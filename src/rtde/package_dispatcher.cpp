@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/forced_unwind.h"
 #include "morv/core/log.h"
 #include "rtde/json_convert.h"
 #include "rtde/package_access.h"
@@ -50,6 +51,7 @@ void PackageDispatcher::dispatch(const char* data, std::size_t size) {
   } catch (const std::exception& e) {
     report_(LogError, __LINE__, std::string("RTDE subscriber failed: ") + e.what());
   } catch (...) {
+    rethrowForcedUnwind();
     report_(LogError, __LINE__, "RTDE subscriber failed: unknown exception");
   }
 }

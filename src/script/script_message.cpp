@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/forced_unwind.h"
+
 namespace quor {
 namespace script {
 
@@ -142,6 +144,7 @@ std::string handleScriptMessage(const std::string& message, const ScriptCallback
   } catch (const std::exception& e) {
     return warning(*parsedText, e.what());
   } catch (...) {
+    rethrowForcedUnwind();
     return warning(*parsedText, "unknown exception");
   }
 }

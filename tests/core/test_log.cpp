@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "morv/core/log.h"
+#include "thread_end.h"
 
 namespace {
 
@@ -109,6 +113,28 @@ TEST(LogDeathTest, ARecordMadeDuringStaticDestructionReachesStderr) {
   // The child process exits normally, destroying its statics.
   EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0),
               "\\[Info\\] \\[test_log\\.cpp:[0-9]+\\] record during static destruction\n");
+}
+
+// A thread ended inside a log handler (as an interpreter ends a thread that
+// re-takes its lock while it shuts down) unwinds out of the record: the
+// delivery lets the unwind pass.
+TEST(LogDeathTest, AThreadEndedInsideAHandlerUnwindsOutOfTheRecord) {
+  morv_test::useThreadsafeDeathTests();
+  EXPECT_EXIT(
+      {
+        bool unwound = false;
+        std::thread thread([&unwound] {
+          struct Mark {
+            bool& unwound;
+            ~Mark() { unwound = true; }
+          } mark{unwound};
+          QUOR_LOG([](int, const char*, int, const std::string&) { pthread_exit(nullptr); }, quor::LogInfo)
+              << "last words";
+        });
+        thread.join();
+        std::_Exit(unwound ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

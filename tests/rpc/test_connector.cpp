@@ -7,7 +7,9 @@
 #include <asio/error.hpp>
 #include <asio/system_error.hpp>
 
+#include "morv/rpc/rpc_client.h"
 #include "rpc/rpc_test_support.h"
+#include "thread_end.h"
 
 using namespace rpc_test;
 using morv_standin::Fault;
@@ -345,4 +347,39 @@ TEST_F(ConnectorFixture, EventHandlerMayReconnect) {
   EXPECT_EQ(other_thread_code.load(), 0);
   EXPECT_TRUE(connector.hasConnected());
   connector.setEventHandler(nullptr);
+}
+
+// A caller's thread ended inside a handler (as an interpreter ends a thread
+// that re-takes its lock while it shuts down) unwinds through the connector
+// and the request: the process goes on and the client still ends normally.
+TEST(ConnectorThreadEndDeathTest, ACallersThreadEndedInAHandlerUnwindsCleanly) {
+  morv_test::useThreadsafeDeathTests();
+  enum class In { EventHandlerOfADisconnect, LogHandlerInsideARequest };
+  for (const In in : {In::EventHandlerOfADisconnect, In::LogHandlerInsideARequest}) {
+    EXPECT_EXIT(
+        {
+          morv_standin::StandinController controller;
+          auto client = std::make_unique<quor::morv_sdk::RpcClient>();
+          client->setRequestTimeout(5000);
+          client->setLogHandler([in](int, const char*, int, const std::string& text) {
+            if (in == In::LogHandlerInsideARequest && text.rfind("Check connection with server FAILED", 0) == 0) {
+              pthread_exit(nullptr);
+            }
+          });
+          std::function<void()> call;
+          if (in == In::EventHandlerOfADisconnect) {
+            if (client->connect("127.0.0.1", controller.port()) != 0) std::_Exit(2);
+            client->setEventHandler([](int) { pthread_exit(nullptr); });
+            call = [&] { client->disconnect(); };
+          } else {
+            controller.rpc().script(kVersion, fault([](Fault& f) { f.close = true; }));
+            call = [&] { client->connect("127.0.0.1", controller.port()); };
+          }
+          std::thread(call).join();
+          client.reset();
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << static_cast<int>(in);
+  }
 }

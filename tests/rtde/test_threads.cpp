@@ -9,6 +9,7 @@
 
 #include "held_call.h"
 #include "rtde_fixture.h"
+#include "thread_end.h"
 
 using namespace rtde_test;
 using nlohmann::json;
@@ -275,4 +276,36 @@ TEST_P(RtdeEach, TheDestructorWaitsForARunningCallbackOnlySoLong) {
   EXPECT_EQ(log.count("A callback is still running after 100 ms"), 1);
   EXPECT_TRUE(morv_test::onlyHolder(held));
   EXPECT_EQ(held->calls(), 1);
+}
+
+// A polling thread ended from inside one of its callbacks unwinds through the
+// library: the process goes on, and the client still ends normally.
+using RtdeThreadEndDeathTest = RtdeFixture;
+
+TEST_F(RtdeThreadEndDeathTest, APollingThreadEndedInACallbackUnwindsCleanly) {
+  morv_test::useThreadsafeDeathTests();
+  enum class In { Subscriber, LogHandler, EventHandler };
+  for (const In in : {In::Subscriber, In::LogHandler, In::EventHandler}) {
+    EXPECT_EXIT(
+        {
+          auto end = std::make_shared<morv_test::ThreadEnd>();
+          if (in == In::LogHandler) {
+            client->setLogHandler([end](int, const char*, int, const std::string& text) {
+              if (text == "Start RTDE polling...") end->here();
+            });
+          }
+          if (in == In::EventHandler) client->setEventHandler([end](int) { end->here(); });
+          connectAndLogin();
+          if (in == In::Subscriber) {
+            client->subscribe(0, [end](InputParser&) { end->here(); });
+            client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0);
+          }
+          if (in == In::EventHandler) service.closeClient();
+          if (!end->begun()) std::_Exit(2);
+          client.reset();
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << static_cast<int>(in);
+  }
 }

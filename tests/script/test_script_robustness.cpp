@@ -9,6 +9,7 @@
 
 #include "full_listener.h"
 #include "held_call.h"
+#include "thread_end.h"
 #include "script_fixture.h"
 
 namespace script_test {
@@ -322,6 +323,23 @@ TEST_P(Robustness, TheDestructorWaitsForARunningCallbackOnlySoLong) {
   EXPECT_TRUE(recorder.hasLog("A callback is still running after 100 ms", quor::LogWarning));
   EXPECT_TRUE(morv_test::onlyHolder(held));
   EXPECT_EQ(held->calls(), 1);
+}
+
+// A receive thread ended from inside a callback unwinds through the library:
+// the process goes on, and the client still ends normally.
+TEST_P(Robustness, AReceiveThreadEndedInACallbackUnwindsCleanly) {
+  morv_test::useThreadsafeDeathTests();
+  EXPECT_EXIT(
+      {
+        auto client = readyClient();
+        auto end = std::make_shared<morv_test::ThreadEnd>();
+        client->subscribeVariableUpdate([end](const std::string&, const std::string&) { end->here(); });
+        service->sendVariableUpdate("x", "number", 1);
+        if (!end->begun()) std::_Exit(2);
+        client.reset();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ScriptClientType, AnUnknownTypeAnswersEveryCallWithItsFailureValue) {

@@ -65,7 +65,9 @@ class MORV_EXPORT Log {
  public:
   explicit Log(const LogHandler& handler);
   Log(const LogHandler& handler, int level, const char* file, int line);
-  virtual ~Log();
+  /// Delivers the record. Throws nothing, but lets a thread that a handler
+  /// ends (pthread_exit) unwind out of it.
+  virtual ~Log() noexcept(false);
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
 

@@ -64,7 +64,9 @@ RtdeClient::RtdeClient(int mode) : impl_(new Impl(mode)) {}
 RtdeClient::~RtdeClient() {
   impl_->core()->logout();
   if (auto stream = impl_->stream()) stream->disconnect();
-  delete impl_;  // on the transport's own thread (a callback) this returns at once
+  // Waits for the polling thread within a bound, and not at all on a
+  // reading thread (see link::LinkCore::stop()).
+  delete impl_;
 }
 
 void RtdeClient::setLogHandler(LogHandler handler) { impl_->core()->setLogHandler(handler); }

@@ -9,8 +9,10 @@
 namespace quor {
 
 /// Call first thing in a catch (...) handler: rethrows the exception being
-/// handled when it is a thread's forced unwind; returns otherwise.
-inline void rethrowForcedUnwind() {
+/// handled when it is a thread's forced unwind; returns otherwise. (The
+/// unwind carries no object: its handler binds a null reference, which the
+/// undefined-behaviour sanitizer would report.)
+__attribute__((no_sanitize("null"))) inline void rethrowForcedUnwind() {
   try {
     throw;
   } catch (const abi::__forced_unwind&) {

@@ -45,6 +45,17 @@ extern const CApiEntry c_api_functions[];
 /// to stderr).
 int run_c_client(const char* host, int port);
 
+typedef struct CNullRow {
+  const char* name; /* "function:argument" */
+  int result;
+  int expected;
+} CNullRow;
+
+/// Calls each rs_ function declared for C once per pointer argument, with
+/// that argument null and the others valid, on context `handle`. Writes up
+/// to `room` rows and returns how many there are.
+size_t c_null_pointer_rows(int handle, CNullRow* rows, size_t room);
+
 #ifdef __cplusplus
 }
 #endif

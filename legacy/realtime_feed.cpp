@@ -108,8 +108,6 @@ void reportShortPackage(ServiceInterfaceImpl& impl) {
 
 }  // namespace
 
-bool deliveringOnThisThread() noexcept { return t_delivering != nullptr; }
-
 morv_sdk::SubscribeCallback feedSubscription(ServiceInterfaceImpl& impl, PackageHandler handle) {
   const std::weak_ptr<ServiceInterfaceImpl> target = impl.keepAlive;
   return [target, handle](morv_sdk::InputParser& parser) {

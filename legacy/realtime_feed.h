@@ -36,10 +36,6 @@ LogHandler logDelivery(ServiceInterfaceImpl& impl, rs::LogPrintCallback callback
 /// Legacy level of a log record's level (LogLevel).
 morv_robot_namespace::LOG_LEVEL legacyLogLevel(int level) noexcept;
 
-/// Whether this thread is delivering a callback of any object (it may then be
-/// the RTDE polling thread that destroying an object would join).
-bool deliveringOnThisThread() noexcept;
-
 /// Ends every callback of the object for good, at once: no callback is
 /// called from now on, also not the rest of a delivery in progress, and
 /// registrations are ignored. Does not wait. True the first time.

@@ -207,6 +207,9 @@ int run_ending_cycles(const char* host, int port_a, int port_b, int cycles) {
     from_a->own = from_b->other = a;
     from_b->own = from_a->other = b;
     from_a->ended = from_b->ended = &ended[cycle];
+    STORE(&from_a->calls, 0);
+    STORE(&from_b->calls, 0);
+    STORE(&ended[cycle], 0);
     if ((result = rs_setcallback_realtime_joint_status(a, end_other_then_own, from_a)) != 0 ||
         (result = rs_setcallback_realtime_joint_status(b, end_other_then_own, from_b)) != 0) {
       return c_step_failed(program, 4, result);

@@ -23,7 +23,8 @@ ServiceInterface* loggedIn(morv_standin::LegacyStandin& standin) {
 }
 
 // One object and what its callbacks saw (their argument). Static in the
-// tests: a late call must find it, and count, rather than freed memory.
+// tests, reset at their start: a late call must find it, and count, rather
+// than freed memory.
 struct Teardown {
   ServiceInterface* self = nullptr;
   Teardown* victim = nullptr;           ///< the object the first joint callback destroys
@@ -31,6 +32,15 @@ struct Teardown {
   std::atomic<int> joints{0};
   std::atomic<bool> destroyed{false};
   std::atomic<int> late{0};  ///< callbacks that began after the destruction
+
+  void reset(ServiceInterface* object, Teardown* target, std::atomic<int>* meet = nullptr) {
+    self = object;
+    victim = target;
+    meeting = meet;
+    joints = 0;
+    destroyed = false;
+    late = 0;
+  }
 };
 
 void destroyVictim(const rs::JointStatus*, int, void* arg) {
@@ -52,8 +62,7 @@ void countLate(const rs::wayPoint_S*, void* arg) {
 
 TEST_F(LegacyFixture, AnObjectMayBeDestroyedInItsOwnCallback) {
   static Teardown t;
-  t.self = loggedIn(standin);
-  t.victim = &t;
+  t.reset(loggedIn(standin), &t);
   // The road-point callback of the same package comes after the joint callback.
   t.self->robotServiceRegisterRealTimeRoadPointCallback(countLate, &t);
   t.self->robotServiceRegisterRealTimeJointStatusCallback(destroyVictim, &t);
@@ -66,13 +75,11 @@ TEST_F(LegacyFixture, AnObjectMayBeDestroyedInItsOwnCallback) {
 
 TEST_F(LegacyFixture, TwoObjectsMayDestroyEachOtherInTheirCallbacks) {
   static Teardown a, b;
-  static std::atomic<int> meeting{0};
+  static std::atomic<int> meeting;
+  meeting = 0;
   morv_standin::LegacyStandin standinB;
-  a.self = loggedIn(standin);
-  b.self = loggedIn(standinB);
-  a.victim = &b;
-  b.victim = &a;
-  a.meeting = b.meeting = &meeting;
+  a.reset(loggedIn(standin), &b, &meeting);
+  b.reset(loggedIn(standinB), &a, &meeting);
   a.self->robotServiceRegisterRealTimeJointStatusCallback(destroyVictim, &a);
   b.self->robotServiceRegisterRealTimeJointStatusCallback(destroyVictim, &b);
   // Neither destruction waits for the other object's thread.
@@ -88,6 +95,11 @@ struct Holding {
   std::atomic<bool> returned{false};
   std::atomic<int> late{0};
   std::atomic<bool> destroyed{false};
+
+  void reset() {
+    entered = release = returned = destroyed = false;
+    late = 0;
+  }
 };
 void holdFirstCall(const rs::JointStatus*, int, void* arg) {
   auto* h = static_cast<Holding*>(arg);
@@ -99,6 +111,7 @@ void holdFirstCall(const rs::JointStatus*, int, void* arg) {
 
 TEST_F(LegacyFixture, TheLastCopyWaitsForACallbackInProgress) {
   static Holding h;
+  h.reset();
   ServiceInterface* service = loggedIn(standin);
   bool returnedFirst = false;
   service->robotServiceRegisterRealTimeJointStatusCallback(holdFirstCall, &h);
@@ -118,6 +131,7 @@ TEST_F(LegacyFixture, TheLastCopyWaitsForACallbackInProgress) {
 
 TEST_F(LegacyFixture, TheLastCopyWaitsOnlySoLongAndTheObjectEndsWithTheCallback) {
   static Holding h;
+  h.reset();
   ServiceInterface* service = loggedIn(standin);
   ServiceInterfaceAccess::setDeliveryWaitLimit(*service, Ms(20));
   service->robotServiceRegisterRealTimeJointStatusCallback(holdFirstCall, &h);

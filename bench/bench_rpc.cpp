@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -32,8 +31,6 @@
 #include "rpc/sof_frame.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-using morv_bench::percentile;
 using morv_bench::RawClient;
 
 morv_standin::StandinController& standin() {
@@ -68,7 +65,7 @@ std::unique_ptr<quor::morv_sdk::ConnectorAsio> connectedConnector() {
 }
 
 enum Contender { kRaw, kConnector, kCallRemote, kContenders };
-const char* const kNames[kContenders] = {"raw", "connector", "callRemote"};
+const std::array<const char*, kContenders> kNames = {"raw", "connector", "callRemote"};
 std::map<int64_t, std::array<double, kContenders>> g_p50_us;  // by six_doubles
 
 void BM_Rotation(benchmark::State& state) {
@@ -90,30 +87,17 @@ void BM_Rotation(benchmark::State& state) {
                      quor::jsonrpc_client::callRemote<int>(client, "SystemInfo", "getInterfaceVersionCode"));
   };
 
-  std::array<std::vector<double>, kContenders> us;
-  const auto timed = [&](Contender who, auto&& call) {
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(call());
-    us[who].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  };
-  // Each round starts with the next contender, so none always follows the same one.
-  int first = 0;
+  morv_bench::TakingTurns<kContenders> turns(kNames);
   for (auto _ : state) {
-    for (int k = 0; k < kContenders; ++k) {
-      switch ((first + k) % kContenders) {
-        case kRaw: timed(kRaw, [&] { return raw.roundTrip(frame); }); break;
-        case kConnector: timed(kConnector, [&] { return connector->Send(text); }); break;
-        default: timed(kCallRemote, stub_call); break;
+    turns.round([&](std::size_t who) {
+      switch (who) {
+        case kRaw: benchmark::DoNotOptimize(raw.roundTrip(frame)); break;
+        case kConnector: benchmark::DoNotOptimize(connector->Send(text)); break;
+        default: benchmark::DoNotOptimize(stub_call()); break;
       }
-    }
-    first = (first + 1) % kContenders;
+    });
   }
-  std::array<double, kContenders> p50{};
-  for (int who = 0; who < kContenders; ++who) {
-    p50[who] = percentile(us[who], 50);
-    state.counters[std::string(kNames[who]) + "_p50_us"] = p50[who];
-    state.counters[std::string(kNames[who]) + "_p99_us"] = percentile(us[who], 99);
-  }
+  const auto p50 = turns.report(state);
   state.counters["connector/raw"] = p50[kConnector] / p50[kRaw];
   state.counters["callRemote/raw"] = p50[kCallRemote] / p50[kRaw];
   state.SetItemsProcessed(state.iterations() * kContenders);

@@ -353,13 +353,13 @@ class RawWriter {
 
 // The p50 of the raw write and of publish, by transport, for the summary.
 enum PublishContender { kRawWrite, kPublish, kPublishContenders };
-const char* const kPublishNames[kPublishContenders] = {"raw", "publish"};
+const std::array<const char*, kPublishContenders> kPublishNames = {"raw", "publish"};
 std::map<int, std::array<double, kPublishContenders>> g_publish_p50_us;
 
-// publish() and a raw write of the same frame taking turns call by call on
-// one connection, per transport: the stand-in's thread wakes for both alike
-// and a change of the machine's load hits both alike. Each publish builds,
-// encodes, logs and writes one package on this thread.
+// publish() and a raw write of the same kind of frame taking turns call by
+// call on one connection, per transport: the stand-in's thread reads both
+// alike and a change of the machine's load hits both alike. Each publish
+// builds, encodes, logs and writes one package on this thread.
 void BM_PublishOverRaw(benchmark::State& state) {
   const int transport = static_cast<int>(state.range(0));
   Session s(transport);
@@ -373,30 +373,20 @@ void BM_PublishOverRaw(benchmark::State& state) {
     state.SkipWithError("no link");
     return;
   }
-  std::array<std::vector<double>, kPublishContenders> us;
-  for (auto& v : us) v.reserve(state.max_iterations);
+  morv_bench::TakingTurns<kPublishContenders> turns(kPublishNames);
   int failures = 0;
   double value = 0;
   uint64_t publish_allocations = 0;
-  const auto timed = [&](PublishContender who, auto&& call) {
-    const uint64_t allocations = t_allocations;
-    const auto start = Clock::now();
-    const bool ok = call();
-    us[who].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    if (who == kPublish) publish_allocations += t_allocations - allocations;
-    if (!ok) ++failures;
-  };
-  // Each round starts with the other contender, so neither always follows the same one.
-  int first = 0;
   for (auto _ : state) {
-    for (int k = 0; k < kPublishContenders; ++k) {
-      if ((first + k) % kPublishContenders == kRawWrite) {
-        timed(kRawWrite, [&] { return raw.write(); });
-      } else {
-        timed(kPublish, [&] { return client.publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) == 0; });
+    turns.round([&](std::size_t who) {
+      if (who == kRawWrite) {
+        failures += !raw.write();
+        return;
       }
-    }
-    first ^= 1;
+      const uint64_t allocations = t_allocations;
+      failures += client.publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) != 0;
+      publish_allocations += t_allocations - allocations;
+    });
   }
   // Every frame of both went out and arrived whole.
   const auto sent = 2 * static_cast<std::size_t>(state.iterations()) + 1;  // and the recipe
@@ -405,12 +395,7 @@ void BM_PublishOverRaw(benchmark::State& state) {
     state.SkipWithError("a write failed, or the stand-in did not receive every frame whole");
     return;
   }
-  std::array<double, kPublishContenders> p50{};
-  for (int who = 0; who < kPublishContenders; ++who) {
-    p50[who] = percentile(us[who], 50);
-    state.counters[std::string(kPublishNames[who]) + "_p50_us"] = p50[who];
-    state.counters[std::string(kPublishNames[who]) + "_p99_us"] = percentile(us[who], 99);
-  }
+  const auto p50 = turns.report(state);
   state.counters["publish/raw"] = p50[kPublish] / p50[kRawWrite];
   state.counters["publish_allocs/op"] = static_cast<double>(publish_allocations) / static_cast<double>(state.iterations());
   state.SetLabel(kTransportNames[transport]);

@@ -1,9 +1,7 @@
 // ServiceInterface: joint, line, follow and rotate moves, and the two
 // rotation helpers that move nothing.
-#include <cfloat>
 #include <cmath>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "legacy_errors.h"
 #include "morv/legacy/service_interface.h"
 #include "motion_support.h"
+#include "narrow.h"
 #include "pose_math.h"
 #include "service_interface_impl.h"
 #include "user_frames.h"
@@ -19,6 +18,7 @@ using namespace morv_robot_namespace;
 using quor::legacy::forwardPose;
 using quor::legacy::inverseJoints;
 using quor::legacy::jointList;
+using quor::legacy::narrowToFloat;
 using quor::legacy::PoseList;
 using quor::legacy::ProfileSnapshot;
 using quor::legacy::ServiceInterfaceImpl;
@@ -29,14 +29,6 @@ namespace {
 constexpr int kEndFrame = 1;
 constexpr int kUserFrame = 2;
 constexpr int kPathOffsetType = 1;
-
-/// A double as the float the profile stores: beyond the float range it
-/// becomes an infinity (a plain conversion would be undefined).
-float narrowToFloat(double value) {
-  if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
-  if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
-}
 
 /// The pose list of an offset: its position and the angles of its
 /// orientation.

@@ -1,6 +1,7 @@
 // Conversions of the controller's doubles into the legacy records' integer
-// and float fields. A plain cast of a value outside the target's range (or of NaN) is
-// undefined behaviour, and the controller's numbers are not ours to trust.
+// and float fields. A plain cast of a value outside the target's range (or
+// of NaN to an integer) is undefined behaviour, and the controller's numbers
+// are not ours to trust.
 #pragma once
 
 #include <cmath>

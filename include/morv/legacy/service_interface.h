@@ -622,9 +622,9 @@ class MORV_EXPORT ServiceInterface {
   /// as many "SI" entries as there are configurable outputs, and kind 1
   /// always twelve controller outputs, as the older interface did. Counts
   /// that cannot be read count as 0. A count above 64 (more than any board
-  /// has) ends the list at once with 10010, keeping the entries listed before
-  /// it. 10002 when a kind is not served (the
-  /// others are still listed), else 0.
+  /// has) ends the list at once with 10010, keeping the entries listed
+  /// before it. 10002 when a kind is not served (the others are still
+  /// listed), else 0.
   int robotServiceGetBoardIOConfig(const std::vector<morv_robot_namespace::RobotIoType>& kinds,
                                    std::vector<morv_robot_namespace::RobotIoDesc>& list);
   /// The same entries with their values, each read by name (0.0 when the

@@ -75,8 +75,24 @@ MORV_EXPORT int rs_uninitialize(void);
 /// Creates a context and writes its handle. 0; 1001 when 32 contexts exist;
 /// 1002 for a null `handle` (nothing created).
 MORV_EXPORT int rs_create_context(RsHandle* handle);
-/// Destroys a context: 0, or 1002 when the handle names none. Calls still
-/// running on it finish first on their own.
+/// Destroys a context: 0, or 1002 when the handle names none. When it
+/// returns 0:
+/// - the handle names no context any more: later calls with it get 1002;
+/// - the context is silent: none of its callbacks (real-time, event, log) is
+///   called again, also not the rest of a package whose callback destroyed it;
+/// - called on a thread that is not running a callback (of any context), it
+///   has waited until a callback of the context in progress on another thread
+///   returned, for at most 5 s: unless a callback blocks longer, the
+///   callbacks' arguments may be freed now. Called from inside a callback, it
+///   does not wait for the context's callbacks on other threads (two
+///   contexts' callbacks may destroy each other);
+/// - a call still running on the context on another thread finishes against
+///   the silent context.
+/// The context's links close and its threads end before this function
+/// returns, unless a call still runs on it or a callback of it still runs
+/// (the one that destroyed it, one that a destruction from inside a callback
+/// did not wait for, or one that blocked longer than 5 s): then they end as
+/// the last of these returns.
 MORV_EXPORT int rs_destory_context(int handle);
 /// Connects and logs in to the controller at `host` (numeric IPv4) with base
 /// port `port` (RPC at port + 4, real-time data at port + 10). The legacy

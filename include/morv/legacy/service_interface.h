@@ -65,10 +65,11 @@ class MORV_EXPORT ServiceInterface {
   /// destroys it. On a thread that is not running a callback (of any
   /// object), it first waits until a callback in progress has returned, for
   /// at most 5 s; from inside a callback it does not wait. The private object
-  /// then ends: it logs out and disconnects both links and ends the polling
-  /// thread, here, or once the callback still running returns (the one that
-  /// destroyed it, or one that blocked longer than the wait). The log
-  /// callback must not destroy the last copy of the object whose call logs.
+  /// then ends (logs out, disconnects both links, ends the polling thread)
+  /// here, or as a callback still running returns (the one that destroyed
+  /// it, one that a destruction from inside a callback did not wait for, or
+  /// one that blocked longer than the wait). The log callback must not
+  /// destroy the last copy of the object whose call logs.
   ~ServiceInterface();
 
   /// [Blocking] Connects the RPC client to `port` + 4 (request time-out

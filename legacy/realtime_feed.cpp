@@ -1,13 +1,17 @@
 // Real-time state, robot messages and log records as legacy callbacks.
 //
-// The handlers run on the RTDE client's polling thread. Each copies the
-// callback pairs under feedMutex and calls them with no lock held, so a
-// callback may register callbacks; a registration from another thread waits
-// for the deliveries that may still hold the pair it replaces.
+// The handlers run on the RTDE client's polling thread, the log callback on
+// the thread whose call logs. Each delivery copies the callback pairs under
+// feedMutex and calls them with no lock held, so a callback may register
+// callbacks or destroy the object; a registration or an end from another
+// thread waits (bounded) for the deliveries that may still hold what it
+// replaces.
 #include "realtime_feed.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "legacy_errors.h"
@@ -37,12 +41,14 @@ struct Callbacks {
   void* movepStepArg;
 };
 
-/// One package's delivery: the pairs as they were when it began.
+/// One delivery (a package, or a log record): the pairs as they were when
+/// it began. The caller holds the object for as long as it lives.
 class Delivery {
  public:
   explicit Delivery(ServiceInterfaceImpl& impl) : impl_(impl), outer_(t_delivering) {
     std::lock_guard<std::mutex> lock(impl.feedMutex);
-    ++impl.deliveriesStarted;
+    ticket_ = impl.nextDelivery++;
+    impl.deliveriesRunning.push_back(ticket_);
     callbacks = {impl.jointStatusCallback, impl.jointStatusArg, impl.roadPointCallback, impl.roadPointArg,
                  impl.eventCallback,       impl.eventArg,       impl.movepStepCallback, impl.movepStepArg};
     t_delivering = &impl;
@@ -50,32 +56,47 @@ class Delivery {
   ~Delivery() {
     t_delivering = outer_;
     std::lock_guard<std::mutex> lock(impl_.feedMutex);
-    ++impl_.deliveriesFinished;
+    auto& running = impl_.deliveriesRunning;
+    running.erase(std::find(running.begin(), running.end(), ticket_));
     impl_.deliveryFinished.notify_all();
   }
   Delivery(const Delivery&) = delete;
   Delivery& operator=(const Delivery&) = delete;
+
+  /// False once the object is silenced, also halfway through this delivery
+  /// (a callback that destroyed it).
+  bool live() const noexcept { return !impl_.feedSilenced.load(); }
 
   Callbacks callbacks;
 
  private:
   ServiceInterfaceImpl& impl_;
   const ServiceInterfaceImpl* outer_;
+  std::uint64_t ticket_ = 0;
 };
 
-/// Stores a pair; from another thread, returns once no delivery that began
-/// before the change is still running.
+/// Under `lock` (feedMutex): returns once the deliveries that began before
+/// have finished, or after the limit; at once on a delivery thread (two
+/// objects' callbacks could wait for each other).
+void awaitLocked(ServiceInterfaceImpl& impl, std::unique_lock<std::mutex>& lock) {
+  if (t_delivering != nullptr) return;
+  const std::uint64_t before = impl.nextDelivery;
+  impl.deliveryFinished.wait_for(lock, impl.deliveryWaitLimit, [&] {
+    const auto& running = impl.deliveriesRunning;
+    return std::none_of(running.begin(), running.end(), [&](std::uint64_t ticket) { return ticket < before; });
+  });
+}
+
+/// Stores a pair (not on a silenced object); from another thread, returns
+/// once no delivery that began before the change is still running (bounded).
+/// From inside a callback it applies from the next package.
 template <typename Store>
 int storeCallback(ServiceInterfaceImpl& impl, bool present, Store store) {
   if (!present) return 0;
   std::unique_lock<std::mutex> lock(impl.feedMutex);
+  if (impl.feedSilenced.load()) return 0;
   store();
-  // From inside a callback (of this object or another: two objects' callbacks
-  // could wait for each other): applies from the next package.
-  if (t_delivering != nullptr) return 0;
-  const std::uint64_t started = impl.deliveriesStarted;
-  // Bounded by the user's callbacks, which are to return promptly.
-  impl.deliveryFinished.wait(lock, [&] { return impl.deliveriesFinished >= started; });
+  awaitLocked(impl, lock);
   return 0;
 }
 
@@ -87,15 +108,37 @@ void reportShortPackage(ServiceInterfaceImpl& impl) {
 
 }  // namespace
 
-bool deliveringOnThisThread() noexcept { return t_delivering != nullptr; }
+morv_sdk::SubscribeCallback feedSubscription(ServiceInterfaceImpl& impl, PackageHandler handle) {
+  const std::weak_ptr<ServiceInterfaceImpl> target = impl.keepAlive;
+  return [target, handle](morv_sdk::InputParser& parser) {
+    if (const auto self = target.lock()) handle(*self, parser);
+  };
+}
 
-void silenceFeed(ServiceInterfaceImpl& impl) noexcept {
+LogHandler logDelivery(ServiceInterfaceImpl& impl, rs::LogPrintCallback callback, void* arg) {
+  const std::weak_ptr<ServiceInterfaceImpl> target = impl.keepAlive;
+  return [target, callback, arg](int level, const char*, int, const std::string& text) {
+    const auto self = target.lock();  // none while the object ends (its clients log their logout)
+    if (!self) return;
+    Delivery delivery(*self);
+    if (delivery.live()) callback(legacyLogLevel(level), text.c_str(), arg);
+  };
+}
+
+bool silenceFeed(ServiceInterfaceImpl& impl) noexcept {
   std::lock_guard<std::mutex> lock(impl.feedMutex);
+  if (impl.feedSilenced.exchange(true)) return false;
   impl.jointStatusCallback = nullptr;
   impl.roadPointCallback = nullptr;
   impl.endSpeedCallback = nullptr;
   impl.eventCallback = nullptr;
   impl.movepStepCallback = nullptr;
+  return true;
+}
+
+void awaitDeliveries(ServiceInterfaceImpl& impl) noexcept {
+  std::unique_lock<std::mutex> lock(impl.feedMutex);
+  awaitLocked(impl, lock);
 }
 
 void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser) {
@@ -131,9 +174,9 @@ void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& pa
 
   Delivery delivery(impl);
   const Callbacks& c = delivery.callbacks;
-  if (c.jointStatus) c.jointStatus(joints, kJoints, c.jointStatusArg);
-  if (c.roadPoint) c.roadPoint(&waypoint, c.roadPointArg);
-  if (c.movepStep) c.movepStep(0, c.movepStepArg);
+  if (c.jointStatus && delivery.live()) c.jointStatus(joints, kJoints, c.jointStatusArg);
+  if (c.roadPoint && delivery.live()) c.roadPoint(&waypoint, c.roadPointArg);
+  if (c.movepStep && delivery.live()) c.movepStep(0, c.movepStepArg);
 }
 
 void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser) {
@@ -145,7 +188,7 @@ void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& par
     impl.eventInterruptCode.store(-1);
     const rs::RobotEventInfo event{legacyEventType(message.code), message.code,
                                    fillEventContent(message.code, message.args)};
-    if (c.event) c.event(&event, c.eventArg);
+    if (c.event && delivery.live()) c.event(&event, c.eventArg);
   }
 }
 
@@ -256,10 +299,10 @@ int ServiceInterface::robotServiceRegisterLogPrintCallback(morv_robot_namespace:
                                                            void* arg) {
   if (!callback) return morv_robot_namespace::ErrParam;
   ServiceInterfaceImpl& self = *impl;
+  if (self.feedSilenced.load()) return 0;  // an ended C API context
   return quor::legacy::withLegacyHandler([&] {
-    self.rpcClient->setLogHandler([callback, arg](int level, const char*, int, const std::string& text) {
-      callback(quor::legacy::legacyLogLevel(level), text.c_str(), arg);
-    });
+    self.rpcClient->setLogHandler(quor::legacy::logDelivery(self, callback, arg));
+    quor::legacy::awaitDeliveries(self);  // a record in progress may still call the earlier callback
     return 0;
   });
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "morv/core/log.h"
 #include "morv/rtde/input_parser.h"
 #include "service_interface_impl.h"
 
@@ -21,17 +22,29 @@ void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& pa
 /// to -1 and goes to the event callback.
 void handleMessagePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser);
 
+using PackageHandler = void (*)(ServiceInterfaceImpl&, morv_sdk::InputParser&);
+
+/// The subscription that hands each package to `handle` while the object
+/// lives, holding the object until `handle` returns: a callback may destroy
+/// the last copy meanwhile.
+morv_sdk::SubscribeCallback feedSubscription(ServiceInterfaceImpl& impl, PackageHandler handle);
+
+/// The RPC client's log handler that calls the legacy log callback, as one
+/// delivery of the object (silenced with the others).
+LogHandler logDelivery(ServiceInterfaceImpl& impl, rs::LogPrintCallback callback, void* arg);
+
 /// Legacy level of a log record's level (LogLevel).
 morv_robot_namespace::LOG_LEVEL legacyLogLevel(int level) noexcept;
 
-/// Whether this thread is delivering a package of any object (it may then be
-/// the RTDE polling thread that destroying an object would join).
-bool deliveringOnThisThread() noexcept;
+/// Ends every callback of the object for good, at once: no callback is
+/// called from now on, also not the rest of a delivery in progress, and
+/// registrations are ignored. Does not wait. True the first time.
+bool silenceFeed(ServiceInterfaceImpl& impl) noexcept;
 
-/// Replaces the five feed callbacks by ones that do nothing, without waiting
-/// for a delivery in progress (which may be the caller's own, or one that
-/// waits for the caller).
-void silenceFeed(ServiceInterfaceImpl& impl) noexcept;
+/// Returns once the deliveries in progress have finished, or after the
+/// object's deliveryWaitLimit. At once on a thread that delivers a callback
+/// of any object: it may be the delivery waited for, or one that it waits for.
+void awaitDeliveries(ServiceInterfaceImpl& impl) noexcept;
 
 /// Legacy event type of a controller message code.
 int legacyEventType(int code) noexcept;

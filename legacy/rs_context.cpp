@@ -27,21 +27,9 @@ void writeError(const std::exception& e) noexcept {
 
 RsContexts& rsContexts() { return g_contexts; }
 
-bool RsContext::onOwnThread() const noexcept {
-  // Any delivery thread, not only this context's: another context's thread
-  // may be the one this context's destruction would wait for.
-  return deliveringOnThisThread();
-}
+void RsContext::silence() noexcept { silenceFeed(ServiceInterfaceAccess::impl(service)); }
 
-void RsContext::silence() noexcept {
-  auto& impl = ServiceInterfaceAccess::impl(service);
-  silenceFeed(impl);
-  try {
-    impl.rpcClient->setLogHandler([](int, const char*, int, const std::string&) {});
-  } catch (...) {
-    // Best effort: the context is on its way out.
-  }
-}
+void RsContext::awaitDeliveries() noexcept { quor::legacy::awaitDeliveries(ServiceInterfaceAccess::impl(service)); }
 
 int rsCurrentExceptionCode() noexcept {
   try {

@@ -43,13 +43,12 @@ class RsContext {
     change(frame_);
   }
 
-  /// True on a real-time thread while it delivers a callback, of this context
-  /// or of another: destroying the context there could join that thread from
-  /// itself, or wait for a thread that waits for this one.
-  bool onOwnThread() const noexcept;
-  /// Replaces every user callback by one that does nothing (a context parked
-  /// for destruction calls no user code any more).
+  /// No user callback from now on, also not the rest of a delivery in
+  /// progress; does not wait.
   void silence() noexcept;
+  /// Returns once a callback in progress has returned (bounded); at once on a
+  /// thread that delivers a callback of any context.
+  void awaitDeliveries() noexcept;
 
  private:
   mutable std::mutex frameMutex_;  // a leaf lock: a move works on a copy

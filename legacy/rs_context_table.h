@@ -3,20 +3,17 @@
 //
 // Contexts are shared: a lookup hands out a reference that keeps its context
 // alive for the call, so destruction never frees a context under a running
-// call. The table's lock guards the table only; no reference is ever dropped
-// under it, so a context's destructor (which may join threads) never runs
-// with the lock held.
+// call. A context that leaves the table is silenced at once and its
+// deliveries in progress are waited for (see below); a call still running on
+// it finishes against the silent context, and the context goes with the last
+// reference, on whichever thread that is (a context may end on its own
+// callback threads). The table's lock guards the table only: no context is
+// silenced, waited for or dropped under it, so a lookup never waits for a
+// callback.
 //
-// A context must not be destroyed on one of its own threads (its destructor
-// would join that thread from itself, and the code that called back into us
-// would run on freed memory), nor on another context's callback thread (two
-// callbacks destroying each other's contexts would join each other). When
-// the last reference goes on such a thread, the context is silenced and
-// parked; the next table operation on another thread, or clear(), frees it.
-//
-// `Context` provides `bool onOwnThread() const noexcept` (the calling thread
-// is one that must not wait for the context's destruction) and `void
-// silence() noexcept` (no user callback from now on, without waiting).
+// `Context` provides `void silence() noexcept` (no user callback from now
+// on, without waiting) and `void awaitDeliveries() noexcept` (returns once a
+// callback in progress has returned, bounded; at once on a callback thread).
 #pragma once
 
 #include <cstddef>
@@ -55,71 +52,54 @@ class RsContextTable {
   /// the next free handle. kRsOk, or kRsTableFull with nothing created.
   template <typename Make>
   int create(std::uint16_t& handle, Make&& make) {
-    std::vector<Context*> parked;
-    int result = kRsTableFull;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      parked = takeParked();
-      if (entries_.size() < kCapacity) {
-        // After a wrap the counter may meet a handle still in use: skip it.
-        while (findLocked(counter_) != entries_.end()) ++counter_;
-        const std::uint16_t issued = counter_;
-        // Capacity was reserved up front, so the append cannot throw and drop
-        // the new reference under the lock.
-        entries_.push_back(Entry{issued, adopt(make())});
-        ++counter_;
-        handle = issued;
-        result = kRsOk;
-      }
-    }
-    freeAll(parked);
-    return result;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.size() >= kCapacity) return kRsTableFull;
+    // After a wrap the counter may meet a handle still in use: skip it.
+    while (findLocked(counter_) != entries_.end()) ++counter_;
+    const std::uint16_t issued = counter_;
+    // Capacity was reserved up front, so the append cannot throw and drop
+    // the new reference under the lock.
+    entries_.push_back(Entry{issued, Ref(make())});
+    ++counter_;
+    handle = issued;
+    return kRsOk;
   }
 
-  /// Removes the first context under `handle` (low 16 bits). kRsOk or
-  /// kRsNoContext. The context goes when its last running call ends.
+  /// Removes the first context under `handle` (low 16 bits), silences it and
+  /// waits for its deliveries in progress. kRsOk or kRsNoContext. The context
+  /// goes when its last running call ends.
   int destroy(int handle) {
-    Ref removed;  // dropped after the lock
-    std::vector<Context*> parked;
+    Ref removed;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      parked = takeParked();
       const auto at = findLocked(static_cast<std::uint16_t>(handle));
-      if (at != entries_.end()) {
-        removed = std::move(at->context);
-        entries_.erase(at);
-      }
+      if (at == entries_.end()) return kRsNoContext;
+      removed = std::move(at->context);
+      entries_.erase(at);
     }
-    freeAll(parked);
-    return removed ? kRsOk : kRsNoContext;
+    removed->silence();
+    removed->awaitDeliveries();
+    return kRsOk;
   }
 
-  /// Removes every context and frees the parked ones; the counter stays.
+  /// Removes every context, silences them all, then waits for their
+  /// deliveries in progress; the counter stays.
   void clear() {
     std::vector<Entry> removed;
-    std::vector<Context*> parked;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      parked = takeParked();
       removed.swap(entries_);
       entries_.reserve(kCapacity);
     }
-    freeAll(parked);
-    removed.clear();
+    for (const Entry& entry : removed) entry.context->silence();
+    for (const Entry& entry : removed) entry.context->awaitDeliveries();
   }
 
   /// The context under `handle` (low 16 bits), or null.
   Ref find(int handle) {
-    Ref found;
-    std::vector<Context*> parked;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!parked_.empty()) parked = takeParked();
-      const auto at = findLocked(static_cast<std::uint16_t>(handle));
-      if (at != entries_.end()) found = at->context;
-    }
-    freeAll(parked);
-    return found;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto at = findLocked(static_cast<std::uint16_t>(handle));
+    return at != entries_.end() ? at->context : nullptr;
   }
 
   /// The handle the next creation tries first (tests reach the wrap).
@@ -145,42 +125,8 @@ class RsContextTable {
     return at;
   }
 
-  Ref adopt(std::unique_ptr<Context> context) {
-    return Ref(context.release(), [this](Context* last) { release(last); });
-  }
-
-  // Runs where the last reference goes; never under mutex_ (see above).
-  void release(Context* context) noexcept {
-    if (!context->onOwnThread()) {
-      delete context;
-      return;
-    }
-    context->silence();
-    std::lock_guard<std::mutex> lock(mutex_);
-    parked_.push_back(context);
-  }
-
-  // Under mutex_: the parked contexts this thread may free.
-  std::vector<Context*> takeParked() {
-    std::vector<Context*> free;
-    auto keep = parked_.begin();
-    for (Context* context : parked_) {
-      if (context->onOwnThread())
-        *keep++ = context;
-      else
-        free.push_back(context);
-    }
-    parked_.erase(keep, parked_.end());
-    return free;
-  }
-
-  static void freeAll(std::vector<Context*>& contexts) noexcept {
-    for (Context* context : contexts) delete context;
-  }
-
   std::mutex mutex_;
   std::vector<Entry> entries_;
-  std::vector<Context*> parked_;
   std::uint16_t counter_ = 0;
 };
 

@@ -25,6 +25,18 @@ ServiceInterfaceImpl::ServiceInterfaceImpl()
 
 ServiceInterfaceImpl::~ServiceInterfaceImpl() { rtdeClient.reset(); }
 
+ServiceInterfaceImpl* ServiceInterfaceImpl::create() {
+  const std::shared_ptr<ServiceInterfaceImpl> held(new ServiceInterfaceImpl);
+  held->keepAlive = held;
+  return held.get();
+}
+
+void ServiceInterfaceImpl::releaseLastCopy(ServiceInterfaceImpl& impl) noexcept {
+  // A C API context was silenced, and waited for, as it left its table.
+  if (silenceFeed(impl)) awaitDeliveries(impl);
+  const std::shared_ptr<ServiceInterfaceImpl> last = std::move(impl.keepAlive);
+}
+
 std::shared_ptr<RobotInterface> ServiceInterfaceImpl::robot() const {
   auto current = std::atomic_load(&robotInterface);
   if (!current) throw MorvException(-1, "No robot: the login found none");
@@ -60,7 +72,7 @@ const std::vector<std::string>& realtimeItems() {
 void say(const char* text) { std::cout << text << std::endl; }
 
 void release(ServiceInterfaceImpl* impl) {
-  if (impl && impl->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete impl;
+  if (impl && impl->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) ServiceInterfaceImpl::releaseLastCopy(*impl);
 }
 
 /// A connect whose failure is not a MorvException (a host that is not a
@@ -106,7 +118,7 @@ constexpr RobotModel kRobotModels[] = {
 
 }  // namespace
 
-ServiceInterface::ServiceInterface() : impl(new ServiceInterfaceImpl) {}
+ServiceInterface::ServiceInterface() : impl(ServiceInterfaceImpl::create()) {}
 
 ServiceInterface::ServiceInterface(const ServiceInterface& other) : impl(other.impl) {
   if (impl) impl->refCount.fetch_add(1, std::memory_order_relaxed);
@@ -157,11 +169,9 @@ int ServiceInterface::robotServiceLogin(const char* host, int port, const char* 
     }
     self.shortPackageReported.store(false);
 
-    ServiceInterfaceImpl* target = &self;  // outlived by the RTDE client's polling thread
     self.realtimeChannel = self.rtdeClient->setTopic(false, realtimeItems(), kRealtimeFrequency, 0);
-    if (self.rtdeClient->subscribe(self.realtimeChannel, [target](quor::morv_sdk::InputParser& parser) {
-          quor::legacy::handleRealtimePackage(*target, parser);
-        }) != 0) {
+    if (self.rtdeClient->subscribe(self.realtimeChannel,
+                                   quor::legacy::feedSubscription(self, quor::legacy::handleRealtimePackage)) != 0) {
       say("Subscribe to realtime state FAILED");
     }
     self.messageChannel = self.rtdeClient->setTopic(false, {"R1_message"}, kMessageFrequency, 0);
@@ -169,9 +179,8 @@ int ServiceInterface::robotServiceLogin(const char* host, int port, const char* 
       say("Set message topic fail!");
       return -1;
     }
-    if (self.rtdeClient->subscribe(self.messageChannel, [target](quor::morv_sdk::InputParser& parser) {
-          quor::legacy::handleMessagePackage(*target, parser);
-        }) != 0) {
+    if (self.rtdeClient->subscribe(self.messageChannel,
+                                   quor::legacy::feedSubscription(self, quor::legacy::handleMessagePackage)) != 0) {
       say("Subscribe to realtime state FAILED");
     }
     if (result != 0) return result;

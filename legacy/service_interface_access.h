@@ -46,6 +46,11 @@ class ServiceInterfaceAccess {
     service.impl->arrivalLimit = arrival;
     service.impl->bufferValidLimit = bufferValid;
   }
+  /// How long an end or a registration waits for a delivery in progress.
+  static void setDeliveryWaitLimit(ServiceInterface& service, std::chrono::milliseconds limit) {
+    std::lock_guard<std::mutex> lock(service.impl->feedMutex);
+    service.impl->deliveryWaitLimit = limit;
+  }
   static std::shared_ptr<SteppingClock> useSteppingClock(ServiceInterface& service) {
     auto clock = std::make_shared<SteppingClock>();
     setClock(service, clock);

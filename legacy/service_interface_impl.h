@@ -1,9 +1,14 @@
 // The private object of ServiceInterface: the clients, the callbacks and
 // every value the legacy calls keep between calls.
 //
+// Lifetime: the ServiceInterface copies count themselves in refCount and
+// share one hold on the object (keepAlive); each delivery of a callback holds
+// it as well, so the object ends when the last copy has gone and no delivery
+// runs any more, on whichever thread comes last.
+//
 // Locks (no legacy operation holds two at once; none is held over a user
 // callback):
-//  - feedMutex: the five callback pairs and the delivery counters.
+//  - feedMutex: the five callback pairs and the deliveries in progress.
 //  - profileValuesMutex: a leaf lock over the move profile's numbers and
 //    records (jointMaxAcc .. teachCoord, globalWaypoints apart); never held
 //    over a remote call or a sleep.
@@ -36,6 +41,13 @@ namespace rs = ::morv_robot_namespace;
 using common_interface::RobotInterface;
 
 struct ServiceInterfaceImpl {
+  /// A new object that holds itself (keepAlive) for its first copy.
+  static ServiceInterfaceImpl* create();
+  /// The last copy's end: silences the callbacks, waits (bounded) for a
+  /// delivery in progress unless on a delivery thread, and lets go of the
+  /// copies' hold. The object ends here, or when that delivery returns.
+  static void releaseLastCopy(ServiceInterfaceImpl& impl) noexcept;
+
   ServiceInterfaceImpl();
   /// Ends the RTDE client first (its polling thread runs the handlers, which
   /// use this object), then the other members in reverse order.
@@ -116,14 +128,23 @@ struct ServiceInterfaceImpl {
 
   /// ServiceInterface copies sharing this object.
   std::atomic<int> refCount{1};
+  /// The copies' hold on this object (see Lifetime above); empty once the
+  /// last copy has gone.
+  std::shared_ptr<ServiceInterfaceImpl> keepAlive;
   /// Installed before use (tests: ServiceInterfaceAccess); not swapped while
   /// a call waits.
   std::shared_ptr<LegacyClock> clock = std::make_shared<SteadyLegacyClock>();
-  /// Deliveries of the handlers, counted under feedMutex: a registration
-  /// waits until those that started before it have finished.
-  std::uint64_t deliveriesStarted = 0;
-  std::uint64_t deliveriesFinished = 0;
+  /// Deliveries of callbacks in progress, by ticket, under feedMutex: a
+  /// registration or an end waits until those that began before it have
+  /// finished, for at most deliveryWaitLimit (tests:
+  /// ServiceInterfaceAccess::setDeliveryWaitLimit).
+  std::uint64_t nextDelivery = 0;
+  std::vector<std::uint64_t> deliveriesRunning;
   std::condition_variable deliveryFinished;
+  std::chrono::milliseconds deliveryWaitLimit{5000};
+  /// Set for good when the object ends (or its C API context does): no
+  /// callback is called any more and registrations are ignored.
+  std::atomic<bool> feedSilenced{false};
   /// Bounds of the legacy waits: an arrival (waitarrive once the motion has
   /// an id, and the wait for joint positions) and a path buffer's validity.
   /// Set before use (tests: ServiceInterfaceAccess::setWaitLimits).

@@ -39,11 +39,59 @@ typedef struct CApiEntry {
 /// the link fail when one is missing); ends with a null name.
 extern const CApiEntry c_api_functions[];
 
+/// Waits up to about 5 s until *counter (read atomically) reaches `least`;
+/// whether it did.
+int c_wait_for(const int* counter, int least);
+/// Writes which step of `program` gave which result to stderr; returns `step`.
+int c_step_failed(const char* program, int step, int result);
+
 /// A C program's session against a controller at `host` and base `port`:
 /// create, login, callbacks, logout, destroy. 0 when every step did what it
 /// should, else the number of the first step that did not (its result goes
 /// to stderr).
 int run_c_client(const char* host, int port);
+
+/// What the C++ side does for the programs below: steer the stand-in and the
+/// library's waits. `self` is handed back to each function.
+typedef struct CHarness {
+  void* self;
+  /// The next waits of blocking calls on context `handle` hold until release().
+  void (*hold_waits)(void* self, int handle);
+  /// Returns once a call holds in such a wait.
+  void (*await_held)(void* self);
+  /// Lets the held calls go on and the robot reach the state they wait for.
+  void (*release)(void* self);
+  /// Returns once `count` more real-time packages went to the program.
+  void (*await_packages)(void* self, int count);
+} CHarness;
+
+/// A call blocks on one thread (rs_robot_shutdown, its wait held) while the
+/// program ends its context on another, with rs_destory_context or, when
+/// `uninitialize`, rs_uninitialize, and frees the callbacks' argument at
+/// once; packages keep arriving. No callback may follow, the call finishes
+/// with 0 and later calls get 1002. 0, or the number of the failed step.
+int run_end_during_call(const char* host, int port, const CHarness* harness, int uninitialize);
+
+/// A callback ends its own context, then waits for a lock that the program
+/// holds while it calls rs_get_login_status on another context: the lookup
+/// must not wait for the callback. 0, or the number of the failed step.
+int run_lookup_beside_ending_callback(const char* host, int port);
+
+/// `cycles` (at most 256) times: two contexts, logged in to base ports
+/// `port_a` and `port_b`, whose first joint callbacks each end the other
+/// context and then their own. 0, or the number of the failed step.
+int run_ending_cycles(const char* host, int port_a, int port_b, int cycles);
+
+typedef struct CNullRow {
+  const char* name; /* "function:argument" */
+  int result;
+  int expected;
+} CNullRow;
+
+/// Calls each rs_ function declared for C once per pointer argument, with
+/// that argument null and the others valid, on context `handle`. Writes up
+/// to `room` rows and returns how many there are.
+size_t c_null_pointer_rows(int handle, CNullRow* rows, size_t room);
 
 #ifdef __cplusplus
 }

@@ -14,8 +14,7 @@ static void count_joint_status(const JointStatus* joints, int count, void* arg) 
   if (count == 6) __atomic_add_fetch((int*)arg, 1, __ATOMIC_SEQ_CST);
 }
 
-/* Waits up to about 5 s until *counter reaches `least`. */
-static int wait_for(const int* counter, int least) {
+int c_wait_for(const int* counter, int least) {
   struct timespec pause = {0, 1000000};
   int waited;
   for (waited = 0; waited < 5000; ++waited) {
@@ -25,10 +24,12 @@ static int wait_for(const int* counter, int least) {
   return 0;
 }
 
-static int failed(int step, int result) {
-  fprintf(stderr, "C client: step %d gave %d\n", step, result);
+int c_step_failed(const char* program, int step, int result) {
+  fprintf(stderr, "%s: step %d gave %d\n", program, step, result);
   return step;
 }
+
+static int failed(int step, int result) { return c_step_failed("C client", step, result); }
 
 int run_c_client(const char* host, int port) {
   RsHandle handle = 0;
@@ -44,7 +45,7 @@ int run_c_client(const char* host, int port) {
   if ((result = rs_get_login_status(handle, &logged_in)) != 0 || !logged_in) return failed(3, result);
   if ((result = rs_setcallback_realtime_joint_status(handle, count_joint_status, &joint_packages)) != 0)
     return failed(4, result);
-  if (!wait_for(&joint_packages, 3)) return failed(5, joint_packages);
+  if (!c_wait_for(&joint_packages, 3)) return failed(5, joint_packages);
   if ((result = rs_init_global_move_profile(handle)) != 0) return failed(6, result);
   if ((result = rs_move_joint(handle, target, true)) != 0) return failed(7, result);
   if ((result = rs_get_joint_status(handle, joints)) != 0) return failed(8, result);

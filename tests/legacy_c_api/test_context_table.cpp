@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -17,18 +19,19 @@ using quor::legacy::kRsTableFull;
 struct Fate {
   std::atomic<int> destroyed{0};
   std::atomic<int> silenced{0};
-  std::atomic<bool> destroyedOnOwnThread{false};
+  std::atomic<int> awaited{0};
+  /// Runs in awaitDeliveries (a delivery in progress), when set.
+  std::function<void()> delivering;
 };
 
 struct FakeContext {
   Fate* fate;
-  std::thread::id own;  // the thread that its destruction would join
-  bool onOwnThread() const noexcept { return std::this_thread::get_id() == own; }
   void silence() noexcept { ++fate->silenced; }
-  ~FakeContext() {
-    if (onOwnThread()) fate->destroyedOnOwnThread = true;
-    ++fate->destroyed;
+  void awaitDeliveries() noexcept {
+    if (fate->delivering) fate->delivering();
+    ++fate->awaited;
   }
+  ~FakeContext() { ++fate->destroyed; }
 };
 
 using Table = quor::legacy::RsContextTable<FakeContext>;
@@ -40,8 +43,8 @@ struct ContextTable : ::testing::Test {
   // The table leaves its contexts alone when it goes (as at unload).
   void TearDown() override { table.clear(); }
 
-  int create(std::uint16_t& handle, std::thread::id own = {}) {
-    return table.create(handle, [&] { return std::unique_ptr<FakeContext>(new FakeContext{&fate, own}); });
+  int create(std::uint16_t& handle) {
+    return table.create(handle, [&] { return std::unique_ptr<FakeContext>(new FakeContext{&fate}); });
   }
   std::uint16_t create() {
     std::uint16_t handle = 0xBEEF;
@@ -92,45 +95,53 @@ TEST_F(ContextTable, AfterTheWrapHandlesInUseAreSkipped) {
   EXPECT_EQ(table.destroy(zero), kRsNoContext);  // no second entry under 0
 }
 
-TEST_F(ContextTable, ACallKeepsItsContextAliveThroughADestruction) {
+TEST_F(ContextTable, ADestroyedContextIsSilencedAtOnceAndLivesOnForARunningCall) {
   const std::uint16_t handle = create();
   auto inCall = table.find(handle);
   ASSERT_NE(inCall, nullptr);
   EXPECT_EQ(table.destroy(handle), kRsOk);
+  EXPECT_EQ(fate.silenced, 1);
+  EXPECT_EQ(fate.awaited, 1);
   EXPECT_EQ(table.find(handle), nullptr);
   EXPECT_EQ(fate.destroyed, 0);
   inCall.reset();
   EXPECT_EQ(fate.destroyed, 1);
 }
 
-TEST_F(ContextTable, TheLastReleaseOnTheContextsOwnThreadIsParked) {
-  std::uint16_t handle = 0;
-  std::thread own([&] {
-    ASSERT_EQ(create(handle, std::this_thread::get_id()), kRsOk);
-    EXPECT_EQ(table.destroy(handle), kRsOk);
-    EXPECT_EQ(table.find(handle), nullptr);  // a table operation on its own thread keeps it parked
-  });
-  own.join();
-  EXPECT_EQ(fate.silenced, 1);
-  EXPECT_EQ(fate.destroyed, 0);
-
-  EXPECT_EQ(table.find(handle), nullptr);  // the next operation elsewhere frees it
+TEST_F(ContextTable, LookupsAndCreationsGoOnWhileADestructionWaitsForADelivery) {
+  const std::uint16_t busy = create();
+  const std::uint16_t other = create();
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> delivered{false};
+  fate.delivering = [&] {
+    waiting = true;
+    // Bounded: a table that waits under its lock fails below instead of hanging.
+    for (int i = 0; i < 5000 && !delivered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  std::thread destroyer([&] { EXPECT_EQ(table.destroy(busy), kRsOk); });
+  while (!waiting) std::this_thread::yield();
+  EXPECT_NE(table.find(other), nullptr);
+  std::uint16_t created = 0;
+  EXPECT_EQ(create(created), kRsOk);
+  EXPECT_EQ(fate.awaited, 0) << "the destruction was still waiting";
+  delivered = true;
+  destroyer.join();
+  fate.delivering = nullptr;
   EXPECT_EQ(fate.destroyed, 1);
-  EXPECT_FALSE(fate.destroyedOnOwnThread);
 }
 
-TEST_F(ContextTable, ClearFreesParkedContexts) {
-  std::thread own([&] {
-    std::uint16_t handle = 0;
-    ASSERT_EQ(create(handle, std::this_thread::get_id()), kRsOk);
-    auto inCall = table.find(handle);
-    table.clear();  // the table's reference goes; the call's is the last
-  });
-  own.join();
-  EXPECT_EQ(fate.destroyed, 0);
+TEST_F(ContextTable, ClearSilencesEveryContextBeforeWaitingForAny) {
+  for (int i = 0; i < 3; ++i) create();
+  int silencedAtFirstWait = -1;
+  fate.delivering = [&] {
+    if (silencedAtFirstWait < 0) silencedAtFirstWait = fate.silenced;
+  };
   table.clear();
-  EXPECT_EQ(fate.destroyed, 1);
-  EXPECT_FALSE(fate.destroyedOnOwnThread);
+  fate.delivering = nullptr;
+  EXPECT_EQ(silencedAtFirstWait, 3);
+  EXPECT_EQ(fate.awaited, 3);
+  EXPECT_EQ(fate.destroyed, 3);
+  EXPECT_EQ(table.size(), 0u);
 }
 
 TEST_F(ContextTable, ConcurrentCallsAndDestructionsNeverLoseAContext) {

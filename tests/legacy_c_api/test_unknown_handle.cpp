@@ -1,13 +1,11 @@
 // Every rs_ function with a handle that names no context, and the coverage
 // of the C header by this table and by the C program's address table.
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "c_api_fixture.h"
+#include "c_api_header.h"
 #include "c_checks.h"
 
 namespace c_api_test {
@@ -231,20 +229,6 @@ const std::set<std::string> kNoHandle = {"rs_initialize", "rs_uninitialize", "rs
 // Declared for C++ only (they take standard vectors).
 const std::set<std::string> kCxxOnly = {"rs_get_board_io_config", "rs_get_dynidentify_results"};
 
-/// The rs_ functions rs_api.h declares, parsed from its text.
-std::set<std::string> declaredFunctions() {
-  std::ifstream file(std::string(MORV_TESTS_DIR) + "/../include/morv/legacy/rs_api.h");
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string all = text.str();
-  const std::regex declaration(R"(MORV_EXPORT[^;(]*\b(rs_\w+)\()");
-  std::set<std::string> names;
-  for (auto it = std::sregex_iterator(all.begin(), all.end(), declaration); it != std::sregex_iterator(); ++it) {
-    names.insert((*it)[1]);
-  }
-  return names;
-}
-
 TEST_F(CApi, AnUnknownHandleGives1002OrTrueAndTouchesNothing) {
   Scratch s;
   for (const IntRow& row : intRows()) EXPECT_EQ(row.call(s), 1002) << row.name;
@@ -256,7 +240,8 @@ TEST_F(CApi, AnUnknownHandleGives1002OrTrueAndTouchesNothing) {
 }
 
 TEST(CApiCoverage, TheTablesCoverEveryDeclaredFunction) {
-  const std::set<std::string> declared = declaredFunctions();
+  std::set<std::string> declared;
+  for (const auto& function : declaredFunctions()) declared.insert(function.first);
   EXPECT_EQ(declared.size(), 154u);
 
   std::set<std::string> tabled = kNoHandle;

@@ -99,14 +99,12 @@ TEST_F(CApiLoggedIn, ACallbackMayDestroyItsOwnContext) {
   ASSERT_TRUE(eventually([&] { return self.result != -99; }));
   EXPECT_EQ(self.result, 0);
 
-  // Parked, not freed: its own thread cannot join itself. Nothing reaches the
-  // callback any more, and the next table operation elsewhere frees it.
-  std::this_thread::sleep_for(Ms(100));
+  // It ends on its own thread once the callback has returned: the links
+  // close, and nothing reaches the callback any more.
+  EXPECT_TRUE(eventually([&] { return !standin.rtde().clientConnected(); }));
   EXPECT_EQ(self.calls, 1);
-  EXPECT_TRUE(standin.rtde().clientConnected());
   bool status = true;
   EXPECT_EQ(rs_get_login_status(handle, &status), 1002);
-  EXPECT_TRUE(eventually([&] { return !standin.rtde().clientConnected(); }));
   EXPECT_EQ(rsContexts().size(), 0u);
 }
 
@@ -186,7 +184,6 @@ TEST_F(CApiCrossCalls, CallbacksMayDestroyEachOthersContexts) {
   ASSERT_TRUE(crossCall([](int handle) { return rs_destory_context(handle); }));
   EXPECT_EQ(fromA.result, 0);
   EXPECT_EQ(fromB.result, 0);
-  // Parked until a table operation off their threads frees them.
   EXPECT_EQ(rs_destory_context(a), 1002);
   EXPECT_TRUE(eventually([&] { return rsContexts().size() == 0 && !standinA.rtde().clientConnected() &&
                                       !standinB.rtde().clientConnected(); }));

@@ -23,25 +23,28 @@
 // range, argument or length error gives 10002; anything else -1.
 //
 // Threads. Every function may be called from any thread. The context table's
-// lock is held only while a handle is looked up, never during the work, so
-// contexts are independent of each other. A call keeps its context alive to
-// its end, so destroying a context while another thread uses it is safe: the
-// other call finishes on the old context and later calls get 1002. Calls on
-// one context from several threads are serialised per remote request by the
-// RPC link; settings written by the setters are plain values without a lock
-// of their own beyond the ones named below.
+// lock is held only while a handle is looked up, never during the work and
+// never while a callback runs, so contexts are independent of each other and
+// a lookup never waits for a callback. A call keeps its context alive to its
+// end, so destroying a context while another thread uses it is safe: the
+// other call finishes on the silent context (see rs_destory_context) and
+// later calls get 1002. Calls on one context from several threads are
+// serialised per remote request by the RPC link; settings written by the
+// setters are plain values without a lock of their own beyond the ones named
+// below.
 //
 // Callbacks (rs_setcallback_*) run on the context's real-time polling thread
 // (the log callback on the thread whose call logs), with no library lock
-// held; they may call rs_ functions, re-register callbacks and even destroy
-// their own context (its memory is then freed by the next table operation on
-// another thread, or by rs_uninitialize). A callback must not block for long:
-// it delays the context's real-time data.
+// held; they may call rs_ functions, re-register callbacks and destroy their
+// own or other contexts (a context destroyed from its own callback ends once
+// that callback has returned). A callback must not block for long: it delays
+// the context's real-time data, and an end of the context waits for it.
 //
 // Blocking. Moves with `block` true wait until the arm has arrived; the
 // start-up, shut-down and offline-track start wait for the robot; every
-// remote request waits at most the request timeout (1 s after login). All
-// other functions return at once.
+// remote request waits at most the request timeout (1 s after login);
+// rs_destory_context, rs_uninitialize and the callback registrations wait for
+// a callback in progress, at most 5 s. All other functions return at once.
 //
 // Lifetime. Call rs_uninitialize before the program exits: unloading the
 // library releases only the table itself, not the contexts still in it.
@@ -65,14 +68,31 @@ typedef uint16_t RsHandle;
 
 /// Does nothing; returns 0.
 MORV_EXPORT int rs_initialize(void);
-/// Destroys every context (ending their links; waits for their threads) and
-/// returns 0. The handle counter goes on where it was.
+/// Destroys every context as rs_destory_context does, silencing all of them
+/// before it waits for any, and returns 0. The handle counter goes on where
+/// it was.
 MORV_EXPORT int rs_uninitialize(void);
 /// Creates a context and writes its handle. 0; 1001 when 32 contexts exist;
 /// 1002 for a null `handle` (nothing created).
 MORV_EXPORT int rs_create_context(RsHandle* handle);
-/// Destroys a context: 0, or 1002 when the handle names none. Calls still
-/// running on it finish first on their own.
+/// Destroys a context: 0, or 1002 when the handle names none. When it
+/// returns 0:
+/// - the handle names no context any more: later calls with it get 1002;
+/// - the context is silent: none of its callbacks (real-time, event, log) is
+///   called again, also not the rest of a package whose callback destroyed it;
+/// - called on a thread that is not running a callback (of any context), it
+///   has waited until a callback of the context in progress on another thread
+///   returned, for at most 5 s: unless a callback blocks longer, the
+///   callbacks' arguments may be freed now. Called from inside a callback, it
+///   does not wait for the context's callbacks on other threads (two
+///   contexts' callbacks may destroy each other);
+/// - a call still running on the context on another thread finishes against
+///   the silent context.
+/// The context's links close and its threads end before this function
+/// returns, unless a call still runs on it or a callback of it still runs
+/// (the one that destroyed it, one that a destruction from inside a callback
+/// did not wait for, or one that blocked longer than 5 s): then they end as
+/// the last of these returns.
 MORV_EXPORT int rs_destory_context(int handle);
 /// Connects and logs in to the controller at `host` (numeric IPv4) with base
 /// port `port` (RPC at port + 4, real-time data at port + 10). The legacy
@@ -295,7 +315,11 @@ MORV_EXPORT int rs_enable_regulate_speed_mode(int handle, bool enable);
 // ---- Callbacks --------------------------------------------------------------
 // A null function keeps the callback registered before (the log callback:
 // 10002). The state callbacks run on the context's real-time thread at about
-// 50 Hz once logged in; the end-speed callback is never called.
+// 50 Hz once logged in; the end-speed callback is never called. Called
+// outside a callback, a registration returns once a callback in progress that
+// may still use the pair it replaces has returned (at most 5 s), so the
+// earlier argument may then be freed; from inside a callback it applies from
+// the next package without waiting.
 
 MORV_EXPORT int rs_setcallback_realtime_joint_status(int handle, MORV_LEGACY_NS RealTimeJointStatusCallback callback,
                                                      void* arg);

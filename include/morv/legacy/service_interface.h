@@ -22,10 +22,11 @@
 // threads run one at a time through the one RPC link. The real-time and
 // message callbacks run on the RTDE client's polling thread, one package at a
 // time and with no library lock held; the log callback runs on the thread
-// whose remote call logs. No callback may destroy its ServiceInterface.
+// whose remote call logs. A real-time or message callback may destroy the
+// last copy of its own object, or of another (see ~ServiceInterface).
 //
-// Copies share one private object: it lives until the last copy that refers
-// to it is destroyed, and callbacks go on as long as it lives.
+// Copies share one private object: its callbacks go on until the last copy
+// that refers to it is destroyed.
 //
 // Credentials: the user name and password of the login are not sent to the
 // controller and not checked; the controller's own network protection is the
@@ -59,10 +60,16 @@ class MORV_EXPORT ServiceInterface {
   /// Makes this object share the private object of `other` (releasing the
   /// one it had; self-assignment is safe).
   ServiceInterface& operator=(const ServiceInterface& other);
-  /// Releases the private object; the last copy ends the real-time client
-  /// (joining its polling thread, so no callback runs afterwards), then logs
-  /// out and disconnects both links. Must not run inside a callback of this
-  /// object.
+  /// Releases the private object. The last copy silences it at once: no
+  /// callback is called again, also not the rest of a package whose callback
+  /// destroys it. On a thread that is not running a callback (of any
+  /// object), it first waits until a callback in progress has returned, for
+  /// at most 5 s; from inside a callback it does not wait. The private object
+  /// then ends (logs out, disconnects both links, ends the polling thread)
+  /// here, or as a callback still running returns (the one that destroyed
+  /// it, one that a destruction from inside a callback did not wait for, or
+  /// one that blocked longer than the wait). The log callback must not
+  /// destroy the last copy of the object whose call logs.
   ~ServiceInterface();
 
   /// [Blocking] Connects the RPC client to `port` + 4 (request time-out
@@ -96,11 +103,11 @@ class MORV_EXPORT ServiceInterface {
   //
   // Registration replaces the earlier pair (function, argument); a null
   // function is ignored (the earlier pair stays). Called from another thread,
-  // it returns only after a delivery in progress has ended, so the earlier
-  // argument may be freed once it returns. Called from inside a callback (of
-  // this object or of another), it applies from the next package without
-  // waiting. The records handed to a
-  // callback are valid only during the call.
+  // it returns only after a delivery in progress has ended (waiting at most
+  // 5 s), so the earlier argument may be freed once it returns. Called from
+  // inside a callback (of this object or of another), it applies from the
+  // next package without waiting. The records handed to a callback are valid
+  // only during the call.
 
   /// Six joint records per real-time package (50 Hz): currents x 1000 and
   /// speeds in degrees per second truncated to integers (clamped), angles in
@@ -506,9 +513,11 @@ class MORV_EXPORT ServiceInterface {
   /// each, six joint angles separated by any single non-blank character
   /// ("1,2,3,4,5,6"); blanks before numbers and separators are skipped,
   /// values not read are 0 (so "1 2 3 4 5 6" reads as 1, 3, 5, 0, 0, 0).
-  /// Others see the list grow in batches of 2000. Returns 0; 10001 for a
-  /// file without lines; 10002 and "sdk log: file not exist." on std::cout
-  /// when it cannot be opened.
+  /// The waypoints are appended in one step once the whole file is read; a
+  /// file not read to its end appends nothing. Returns 0; 10001 for a file
+  /// without lines or a read that fails; 10002 for a line longer than
+  /// 64 KiB; 10002 and "sdk log: file not exist." on std::cout when it
+  /// cannot be opened or read (a directory).
   int robotServiceOfflineTrackWaypointAppend(const char* file);
   /// Empties the list and frees the buffer. Returns 0 or the code of a
   /// failed request.
@@ -619,8 +628,10 @@ class MORV_EXPORT ServiceInterface {
   /// Names and addresses of the given kinds' I/O (value -1.0). Kind 0 lists
   /// as many "SI" entries as there are configurable outputs, and kind 1
   /// always twelve controller outputs, as the older interface did. Counts
-  /// that cannot be read count as 0. 10002 when a kind is not served (the
-  /// others are still listed), else 0.
+  /// that cannot be read count as 0. A count above 64 (more than any board
+  /// has) ends the list at once with 10010, keeping the entries listed
+  /// before it. 10002 when a kind is not served (the others are still
+  /// listed), else 0.
   int robotServiceGetBoardIOConfig(const std::vector<morv_robot_namespace::RobotIoType>& kinds,
                                    std::vector<morv_robot_namespace::RobotIoDesc>& list);
   /// The same entries with their values, each read by name (0.0 when the

@@ -1,7 +1,5 @@
 #include "callbacks.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -53,13 +51,16 @@ bool finalizing() {
 // Runs `step`, which may want the interpreter lock back. While the
 // interpreter finalises, CPython ends such a thread with a forced unwind;
 // it stops here, before the unwind reaches the frames that called `step`,
-// and stays parked. `step` holds nothing that needs a destructor.
+// and stays parked. `step` holds nothing that needs a destructor. (The
+// unwind carries no C++ object, so it is told apart by the state of the
+// interpreter rather than caught by its type.)
 template <typename Step>
 auto parkIfEnded(Step step) -> decltype(step()) {
   try {
     return step();
-  } catch (abi::__forced_unwind&) {
-    park();
+  } catch (...) {
+    if (finalizing()) park();
+    throw;
   }
 }
 

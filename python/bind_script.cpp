@@ -38,7 +38,8 @@ struct Error2Tag {
 
 /// A script event callback for the receive thread; None gives the empty one.
 template <typename... Args, typename Tag>
-std::function<void(const Args&...)> toEventCallback(const Callable<Tag>& fn, const std::shared_ptr<CallableSet>& owner) {
+std::function<void(const Args&...)> toEventCallback(const Callable<Tag>& fn,
+                                                    const std::shared_ptr<CallableSet>& owner) {
   if (fn.empty()) return {};
   CallablePtr callable = fn.share(owner);
   return [callable](const Args&... args) {

@@ -222,7 +222,9 @@ CallableSet* callablesOf(PyObject* self) {
 
 template <typename T>
 int traverseClient(PyObject* self, visitproc visit, void* arg) {
+#if PY_VERSION_HEX >= 0x03090000
   Py_VISIT(Py_TYPE(self));  // an instance refers to its heap type (a subclass's traverse leaves that to us)
+#endif
   CallableSet* callables = callablesOf<T>(self);
   return callables != nullptr ? callables->traverse(visit, arg) : 0;
 }

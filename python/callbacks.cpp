@@ -108,7 +108,13 @@ void onInterpreterExit() {
   {
     py::gil_scoped_release release;
     for (const auto& entry : entries) {
-      if (auto client = entry.alive.lock()) entry.stop(client.get());
+      auto client = entry.alive.lock();
+      if (!client) continue;
+      try {
+        entry.stop(client.get());
+      } catch (const std::exception&) {
+        // as in the clients' destructors: one that fails to stop keeps no other running
+      }
     }
     // A callback already running finishes before the interpreter goes.
     const auto deadline = std::chrono::steady_clock::now() + kExitWait;

@@ -12,11 +12,9 @@
 // all three alike. The summary gives each p50 as a multiple of the raw
 // socket's from that one run (goal for the connector: at most 1.5).
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "controller.h"
+#include "bench_support.h"
 #include "raw_client.h"
 #include "rpc/call_remote.h"
 #include "rpc/connector_asio.h"
@@ -32,7 +31,6 @@
 #include "rpc/sof_frame.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
 using morv_bench::RawClient;
 
 morv_standin::StandinController& standin() {
@@ -66,32 +64,9 @@ std::unique_ptr<quor::morv_sdk::ConnectorAsio> connectedConnector() {
   return connector;
 }
 
-double percentile(std::vector<double>& us, std::size_t per_cent) {
-  std::sort(us.begin(), us.end());
-  return us[std::min(us.size() - 1, us.size() * per_cent / 100)];
-}
-
 enum Contender { kRaw, kConnector, kCallRemote, kContenders };
-const char* const kNames[kContenders] = {"raw", "connector", "callRemote"};
+const std::array<const char*, kContenders> kNames = {"raw", "connector", "callRemote"};
 std::map<int64_t, std::array<double, kContenders>> g_p50_us;  // by six_doubles
-
-// With --pin, every thread of the process (the caller's and the stand-in's)
-// runs on one core, the last one allowed: a call is then two context
-// switches on that core with no idle core to wake, and the figures show the
-// software's own cost. Without it they include where the scheduler puts the
-// server threads, which varies from run to run on a shared machine.
-void pinToOneCore() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
-    if (!CPU_ISSET(cpu, &allowed)) continue;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof one, &one);
-    return;
-  }
-}
 
 void BM_Rotation(benchmark::State& state) {
   const bool six = state.range(0) != 0;
@@ -112,30 +87,17 @@ void BM_Rotation(benchmark::State& state) {
                      quor::jsonrpc_client::callRemote<int>(client, "SystemInfo", "getInterfaceVersionCode"));
   };
 
-  std::array<std::vector<double>, kContenders> us;
-  const auto timed = [&](Contender who, auto&& call) {
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(call());
-    us[who].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  };
-  // Each round starts with the next contender, so none always follows the same one.
-  int first = 0;
+  morv_bench::TakingTurns<kContenders> turns(kNames);
   for (auto _ : state) {
-    for (int k = 0; k < kContenders; ++k) {
-      switch ((first + k) % kContenders) {
-        case kRaw: timed(kRaw, [&] { return raw.roundTrip(frame); }); break;
-        case kConnector: timed(kConnector, [&] { return connector->Send(text); }); break;
-        default: timed(kCallRemote, stub_call); break;
+    turns.round([&](std::size_t who) {
+      switch (who) {
+        case kRaw: benchmark::DoNotOptimize(raw.roundTrip(frame)); break;
+        case kConnector: benchmark::DoNotOptimize(connector->Send(text)); break;
+        default: benchmark::DoNotOptimize(stub_call()); break;
       }
-    }
-    first = (first + 1) % kContenders;
+    });
   }
-  std::array<double, kContenders> p50{};
-  for (int who = 0; who < kContenders; ++who) {
-    p50[who] = percentile(us[who], 50);
-    state.counters[std::string(kNames[who]) + "_p50_us"] = p50[who];
-    state.counters[std::string(kNames[who]) + "_p99_us"] = percentile(us[who], 99);
-  }
+  const auto p50 = turns.report(state);
   state.counters["connector/raw"] = p50[kConnector] / p50[kRaw];
   state.counters["callRemote/raw"] = p50[kCallRemote] / p50[kRaw];
   state.SetItemsProcessed(state.iterations() * kContenders);
@@ -198,14 +160,7 @@ BENCHMARK(BM_ParserRandomChunks);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--pin") {
-      pinToOneCore();  // before any thread starts: they all inherit it
-      std::copy(argv + i + 1, argv + argc, argv + i);
-      --argc;
-      break;
-    }
-  }
+  morv_bench::takePinOption(argc, argv);  // before any thread starts
   standin().rpc().addMethod("Bench.sixDoubles", [](const nlohmann::json& params) {
     return morv_standin::MethodResult(params.at("q"));
   });

@@ -4,26 +4,27 @@
 // socket and UDP side by side: the receive rate with loss (packages the
 // stand-in skipped, lost in transit, sequence gaps), the latency from the
 // stand-in's socket write to the callback, polling-thread CPU per package,
-// idle CPU in each state and publish latency beside a raw write of the same
-// frame.
+// idle CPU in each state, and publish taking turns with a raw write of the
+// same kind of frame on the same socket (the summary gives each transport's
+// publish p50 as a multiple of the raw write's from that one run).
+//
+//   build/release/bench/rtde_bench [--pin] [benchmark options]
 #include <benchmark/benchmark.h>
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
@@ -33,16 +34,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_support.h"
+#include "link/link_core.h"
 #include "morv/rtde/rtde_client.h"
 #include "rtde/package_dispatcher.h"
 #include "rpc/sof_frame.h"
+#include "rtde/connector_rtde_udp.h"
 #include "rtde/rtde_client_access.h"
+#include "rtde/stream_transport.h"
 #include "controller.h"
 #include "rtde_service.h"
 
 using nlohmann::json;
 using namespace quor::morv_sdk;
 using Clock = std::chrono::steady_clock;
+using morv_bench::percentile;
 
 // Counts every allocation of the process (the library's included). GCC
 // cannot see that these replace the global pair together.
@@ -217,12 +223,6 @@ struct Session {
   double pollingCpuUs() const { return threadCpuUs(polling_tid); }
 };
 
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
-}
-
 // Streams one channel at the given frequency for one second.
 void BM_ReceiveStream(benchmark::State& state) {
   const int transport = static_cast<int>(state.range(0));
@@ -276,8 +276,8 @@ void BM_ReceiveStream(benchmark::State& state) {
   state.counters["lost"] = streamed - static_cast<double>(received.load());
   state.counters["seq_gaps"] = static_cast<double>(gaps);
   state.counters["pkg/s"] = static_cast<double>(received.load());
-  state.counters["p50_us"] = percentile(latency_us, 0.50);
-  state.counters["p99_us"] = percentile(latency_us, 0.99);
+  state.counters["p50_us"] = percentile(latency_us, 50);
+  state.counters["p99_us"] = percentile(latency_us, 99);
   state.counters["poll_cpu_us/pkg"] = received.load() ? cpu_us / static_cast<double>(received.load()) : 0;
   state.counters["poll_allocs/pkg"] = counted ? static_cast<double>(polling_allocations) / static_cast<double>(counted) : 0;
   state.SetLabel(std::string(kTransportNames[transport]) + (legacy ? " legacy 9x6 doubles" : " small"));
@@ -319,113 +319,105 @@ void BM_IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCpu)->DenseRange(0, 2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The baseline of a publish: a peer that reads and drops what comes, and a
-// socket that writes one ready frame to it, with nothing of the library between.
-class RawSink {
+// The baseline of a publish: the same kind of frame written with one system
+// call on the client's own socket to the same peer (the stand-in's service
+// thread, which reads and records both alike), nothing of the library between.
+class RawWriter {
  public:
-  explicit RawSink(int transport) : transport_(transport) {
-    const int type = transport == 2 ? SOCK_DGRAM : SOCK_STREAM;
-    if (transport == 1) {
-      char dir[] = "/tmp/rtde-bench-raw-XXXXXX";
-      if (!::mkdtemp(dir)) std::abort();
-      directory_ = dir;
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::snprintf(address.sun_path, sizeof address.sun_path, "%s/sink.socket", dir);
-      std::memcpy(&address_, &address, sizeof address);
-      size_ = sizeof address;
-    } else {
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      std::memcpy(&address_, &address, sizeof address);
-      size_ = sizeof address;
-    }
-    listen_ = ::socket(address_.ss_family, type, 0);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address_), size_) != 0) std::abort();
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address_), &size_);
-    if (type == SOCK_STREAM && ::listen(listen_, 1) != 0) std::abort();
-    writer_ = ::socket(address_.ss_family, type, 0);
-    // UDP as the client sends: to the address with every datagram.
-    if (type == SOCK_STREAM && ::connect(writer_, reinterpret_cast<sockaddr*>(&address_), size_) != 0) std::abort();
-    if (transport == 0) {
-      const int one = 1;
-      ::setsockopt(writer_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    reader_ = type == SOCK_STREAM ? ::accept(listen_, nullptr, nullptr) : listen_;
-    drain_ = std::thread([this] {
-      char buffer[65536];
-      while (::recv(reader_, buffer, sizeof buffer, 0) > 0) {
-      }
-    });
+  explicit RawWriter(RtdeClient& client) {
+    quor::link::LinkCore* core = RtdeClientAccess::stream(client);
+    if (!core) core = RtdeClientAccess::udp(client);
+    if (core) link_ = core->link();
+    const auto payload = json::to_cbor(json::array({0, 1.5}));
+    packSofFrame(0, reinterpret_cast<const char*>(payload.data()), payload.size(), frame_);
   }
-  ~RawSink() {
-    ::shutdown(writer_, SHUT_RDWR);
-    ::shutdown(reader_, SHUT_RDWR);
-    drain_.join();
-    ::close(writer_);
-    if (reader_ != listen_) ::close(reader_);
-    ::close(listen_);
-    if (!directory_.empty()) {
-      ::unlink((directory_ + "/sink.socket").c_str());
-      ::rmdir(directory_.c_str());
+  explicit operator bool() const { return link_ != nullptr; }
+  // The client's socket does not block: a full buffer is waited out as a
+  // blocking write would (the client's send waits likewise).
+  bool write() const {
+    const bool datagram = link_->peerSize != 0;  // UDP: to the address with every datagram, as the client sends
+    for (;;) {
+      const ssize_t n = ::sendto(link_->fd.get(), frame_.data(), frame_.size(), MSG_NOSIGNAL,
+                                 datagram ? reinterpret_cast<const sockaddr*>(&link_->peer) : nullptr,
+                                 datagram ? link_->peerSize : 0);
+      if (n >= 0) return n == static_cast<ssize_t>(frame_.size());
+      pollfd writable{link_->fd.get(), POLLOUT, 0};
+      if ((errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || ::poll(&writable, 1, 2000) < 0) return false;
     }
-  }
-  bool write(const std::vector<char>& frame) {
-    const bool datagram = transport_ == 2;
-    return ::sendto(writer_, frame.data(), frame.size(), MSG_NOSIGNAL,
-                    datagram ? reinterpret_cast<const sockaddr*>(&address_) : nullptr, datagram ? size_ : 0) ==
-           static_cast<ssize_t>(frame.size());
   }
 
  private:
-  int transport_;
-  std::string directory_;
-  sockaddr_storage address_{};
-  socklen_t size_ = 0;
-  int listen_ = -1, writer_ = -1, reader_ = -1;
-  std::thread drain_;
+  std::shared_ptr<quor::link::Link> link_;
+  std::vector<char> frame_;
 };
 
-// publish() beside a raw write of the same frame, per transport. Each
-// publish builds, encodes, logs and writes one package on this thread.
-void BM_Publish(benchmark::State& state) {
+// The p50 of the raw write and of publish, by transport, for the summary.
+enum PublishContender { kRawWrite, kPublish, kPublishContenders };
+const std::array<const char*, kPublishContenders> kPublishNames = {"raw", "publish"};
+std::map<int, std::array<double, kPublishContenders>> g_publish_p50_us;
+
+// publish() and a raw write of the same kind of frame taking turns call by
+// call on one connection, per transport: the stand-in's thread reads both
+// alike and a change of the machine's load hits both alike. Each publish
+// builds, encodes, logs and writes one package on this thread.
+void BM_PublishOverRaw(benchmark::State& state) {
   const int transport = static_cast<int>(state.range(0));
-  const bool raw = state.range(1) == 1;
-  std::unique_ptr<Session> s;
-  std::unique_ptr<RawSink> sink;
-  if (raw) {
-    sink = std::make_unique<RawSink>(transport);
-  } else {
-    s = std::make_unique<Session>(transport);
-    if (s->client->setTopic(true, {"input_double_register_0"}, 0.0, 0) != 0) state.SkipWithError("setTopic failed");
+  Session s(transport);
+  auto& client = *s.client;
+  if (client.setTopic(true, {"input_double_register_0"}, 0.0, 0) != 0) {
+    state.SkipWithError("setTopic failed");
+    return;
   }
-  std::vector<char> frame;
-  const auto payload = json::to_cbor(json::array({0, 1.5}));
-  quor::morv_sdk::packSofFrame(0, reinterpret_cast<const char*>(payload.data()), payload.size(), frame);
-  std::vector<double> latency_us;
-  latency_us.reserve(1 << 20);
+  const RawWriter raw(client);
+  if (!raw) {
+    state.SkipWithError("no link");
+    return;
+  }
+  morv_bench::TakingTurns<kPublishContenders> turns(kPublishNames);
   int failures = 0;
   double value = 0;
-  const uint64_t allocations = t_allocations;
+  uint64_t publish_allocations = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    const bool ok = raw ? sink->write(frame) : s->client->publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) == 0;
-    latency_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    if (!ok) ++failures;
+    turns.round([&](std::size_t who) {
+      if (who == kRawWrite) {
+        failures += !raw.write();
+        return;
+      }
+      const uint64_t allocations = t_allocations;
+      failures += client.publish(0, [&](OutputBuilder& b) { b.push(value += 1); }) != 0;
+      publish_allocations += t_allocations - allocations;
+    });
   }
-  state.counters["allocs/op"] = static_cast<double>(t_allocations - allocations) / static_cast<double>(state.iterations());
-  state.counters["failures"] = failures;
-  state.counters["p50_us"] = percentile(latency_us, 0.50);
-  state.counters["p99_us"] = percentile(latency_us, 0.99);
-  state.SetLabel(std::string(kTransportNames[transport]) + (raw ? " raw write" : " publish"));
+  // Every frame of both went out and arrived whole.
+  const auto sent = 2 * static_cast<std::size_t>(state.iterations()) + 1;  // and the recipe
+  s.service.waitFor([&] { return s.service.framePayloads().size() >= sent; }, std::chrono::seconds(5));
+  if (failures || s.service.framePayloads().size() != sent || !s.service.streamErrors().empty()) {
+    state.SkipWithError("a write failed, or the stand-in did not receive every frame whole");
+    return;
+  }
+  const auto p50 = turns.report(state);
+  state.counters["publish/raw"] = p50[kPublish] / p50[kRawWrite];
+  state.counters["publish_allocs/op"] = static_cast<double>(publish_allocations) / static_cast<double>(state.iterations());
+  state.SetLabel(kTransportNames[transport]);
+  g_publish_p50_us[transport] = p50;
 }
-BENCHMARK(BM_Publish)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+BENCHMARK(BM_PublishOverRaw)
+    ->DenseRange(0, 2)
     ->Iterations(20000)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  morv_bench::takePinOption(argc, argv);  // before any thread starts
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [transport, p50] : g_publish_p50_us) {
+    std::printf("p50 %s: raw write %.2f us, publish %.2f us (%.2fx)\n", kTransportNames[transport], p50[kRawWrite],
+                p50[kPublish], p50[kPublish] / p50[kRawWrite]);
+  }
+  return 0;
+}

@@ -58,7 +58,8 @@ rs::RobotIoDesc entry(int kind, const std::string& name, int address, double val
 }
 
 /// Appends every entry of the kinds; `valueOf` gives each entry's value.
-/// 10002 when a kind has no board entries (it is skipped), else 0.
+/// 10002 when a kind has no board entries (it is skipped), else 0. A count
+/// beyond kMaxBoardIoEntries ends the list with 10010: it is no board's.
 template <typename ValueOf>
 int listBoard(ServiceInterfaceImpl& self, const std::vector<rs::RobotIoType>& kinds,
               std::vector<rs::RobotIoDesc>& list, bool statusList, ValueOf valueOf) {
@@ -68,7 +69,10 @@ int listBoard(ServiceInterfaceImpl& self, const std::vector<rs::RobotIoType>& ki
     if (series.count == 0) result = rs::ErrParam;
     for (int s = 0; s < series.count; ++s) {
       const IoCount count = lg::seriesCount(series.series[s]);
-      for (int i = 0; i < countOf(self, count); ++i) {
+      for (int i = 0;; ++i) {
+        const int n = countOf(self, count);
+        if (n > lg::kMaxBoardIoEntries) return rs::ErrResolveResponse;
+        if (i >= n) break;
         const lg::IoSlot slot = lg::boardIoSlot(series.series[s], i, statusList);
         list.push_back(entry(kind, slot.name, slot.address, valueOf(kind, slot)));
       }

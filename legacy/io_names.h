@@ -50,6 +50,11 @@ enum class IoCount {
 
 constexpr int kFixedControllerOutputs = 12;
 
+/// The most entries a board list takes from one count the controller
+/// reports: more than any board has, and every two-digit name ("SI"nn,
+/// "U_DI_"nn, ...) stays two digits, so each entry can be read back by name.
+constexpr int kMaxBoardIoEntries = 64;
+
 /// The stretches of a board kind in list order; `count` is how many (0 for a
 /// kind the board lists do not serve: 2, 3, 8 and up).
 struct IoSeriesList {

@@ -1,9 +1,7 @@
 // ServiceInterface: joint, line, follow and rotate moves, and the two
 // rotation helpers that move nothing.
-#include <cfloat>
 #include <cmath>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "legacy_errors.h"
 #include "morv/legacy/service_interface.h"
 #include "motion_support.h"
+#include "narrow.h"
 #include "pose_math.h"
 #include "service_interface_impl.h"
 #include "user_frames.h"
@@ -19,6 +18,7 @@ using namespace morv_robot_namespace;
 using quor::legacy::forwardPose;
 using quor::legacy::inverseJoints;
 using quor::legacy::jointList;
+using quor::legacy::narrowToFloat;
 using quor::legacy::PoseList;
 using quor::legacy::ProfileSnapshot;
 using quor::legacy::ServiceInterfaceImpl;
@@ -29,14 +29,6 @@ namespace {
 constexpr int kEndFrame = 1;
 constexpr int kUserFrame = 2;
 constexpr int kPathOffsetType = 1;
-
-/// A double as the float the profile stores: beyond the float range it
-/// becomes an infinity (a plain conversion would be undefined).
-float narrowToFloat(double value) {
-  if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
-  if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
-}
 
 /// The pose list of an offset: its position and the angles of its
 /// orientation.
@@ -78,8 +70,8 @@ int applyOffset(quor::common_interface::RobotInterface& robot, std::vector<doubl
 enum class MoveKind { Joint, Line };
 
 /// The joint or line move to `q` with the global profile and its relative
-/// offset.
-int moveTo(ServiceInterfaceImpl& impl, std::vector<double> q, bool block, MoveKind kind) {
+/// offset. `accepted` (when given) tells whether the motion request was.
+int moveTo(ServiceInterfaceImpl& impl, std::vector<double> q, bool block, MoveKind kind, bool* accepted = nullptr) {
   const ProfileSnapshot s = quor::legacy::profileSnapshot(impl);
   PoseList offset;
   if (s.relativeMove.enable) {
@@ -103,6 +95,7 @@ int moveTo(ServiceInterfaceImpl& impl, std::vector<double> q, bool block, MoveKi
       result = motion->moveJoint(q, s.jointMaxAcc[0], s.jointMaxVelc[0], s.blendRadius, 0.0);
     }
     if (result != ErrSuccess) return static_cast<int>(ErrFailed);
+    if (accepted) *accepted = true;
     return block ? quor::legacy::waitArrival(impl) : static_cast<int>(ErrSuccess);
   });
 }
@@ -138,9 +131,12 @@ int ServiceInterface::robotServiceJointMove(MoveProfile_t& profile, double* cons
   PoseList offset;
   int result = offsetPose(*impl, profile.relativeMove, profile.userCoord, offset);
   if (result != ErrSuccess) return result;
+  std::shared_ptr<quor::common_interface::RobotInterface> robot;
+  result = quor::legacy::robotOrCode(*impl, robot);
+  if (result != ErrSuccess) return result;
+  bool enabled = false;  // the path offset may be on
   std::vector<double> target;
   result = withLegacyHandler([&] {
-    const auto robot = impl->robot();
     PoseList pose;
     int status = forwardPose(*robot, jointList(joints), pose);
     if (status != ErrSuccess) return status;
@@ -149,13 +145,17 @@ int ServiceInterface::robotServiceJointMove(MoveProfile_t& profile, double* cons
     } else {
       // The controller applies the offset; it stays enabled after the move.
       const auto motion = robot->getMotionControl();
+      enabled = true;
       motion->pathOffsetEnable();
       motion->pathOffsetSet(offset, kPathOffsetType);
     }
     return inverseJoints(*robot, robot->getRobotState()->getJointPositions(), pose, target);
   });
-  if (result != ErrSuccess) return result;
-  return moveTo(*impl, target, block, MoveKind::Joint);
+  bool accepted = false;
+  if (result == ErrSuccess) result = moveTo(*impl, target, block, MoveKind::Joint, &accepted);
+  // No move went out: the offset would displace the next ones instead.
+  if (enabled && !accepted) quor::legacy::disablePathOffset(*robot);
+  return result;
 }
 
 int ServiceInterface::robotServiceFollowModeJointMove(double* const joints) {

@@ -1,6 +1,7 @@
 // Conversions of the controller's doubles into the legacy records' integer
-// fields. A plain cast of a value outside the target's range (or of NaN) is
-// undefined behaviour, and the controller's numbers are not ours to trust.
+// and float fields. A plain cast of a value outside the target's range (or
+// of NaN to an integer) is undefined behaviour, and the controller's numbers
+// are not ours to trust.
 #pragma once
 
 #include <cmath>
@@ -19,6 +20,14 @@ T truncateClamped(double value) noexcept {
   if (value <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
   if (value >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
   return static_cast<T>(value);
+}
+
+/// A double as a float: beyond the float range it becomes an infinity of
+/// its sign; NaN stays NaN.
+inline float narrowToFloat(double value) noexcept {
+  if (value > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
+  if (value < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
 }
 
 /// The low 16 bits of a value, read as a signed 16-bit number.

@@ -25,7 +25,6 @@ constexpr int kBufferType = 2;  // joint positions
 constexpr std::size_t kPointsPerAppend = 10;
 constexpr double kEvaluationTime = 0.005;
 constexpr std::chrono::milliseconds kValidPoll{5};
-constexpr std::size_t kFileBatch = 2000;
 constexpr double kServoAcc = 0.2;
 constexpr double kServoVelc = 0.2;
 
@@ -70,16 +69,24 @@ int ServiceInterface::robotServiceOfflineTrackWaypointAppend(const std::vector<w
 int ServiceInterface::robotServiceOfflineTrackWaypointAppend(const char* file) {
   std::ifstream in;
   if (file) in.open(file);
-  if (!in.is_open()) {
+  // A path that opens but cannot be read (a directory) is no file either.
+  if (in.is_open()) in.peek();
+  if (!in.is_open() || in.bad()) {
     std::cout << "sdk log: file not exist." << std::endl;
     return ErrParam;
   }
-  // Read without the lock: others see the list grow batch by batch.
-  const std::size_t lines = quor::legacy::readWaypointLines(in, kFileBatch, [this](std::vector<wayPoint_S>& batch) {
-    std::lock_guard<std::mutex> lock(impl->offlineTrackMutex);
-    impl->offlineWaypoints.insert(impl->offlineWaypoints.end(), batch.begin(), batch.end());
-  });
-  return lines > 0 ? ErrSuccess : ErrFailed;
+  // Read without the lock, appended only when read to its end: a cut track
+  // must never be played.
+  std::vector<wayPoint_S> waypoints;
+  switch (quor::legacy::readWaypointLines(in, waypoints)) {
+    case quor::legacy::WaypointLinesEnd::Complete: break;
+    case quor::legacy::WaypointLinesEnd::ReadFailed: return ErrFailed;
+    case quor::legacy::WaypointLinesEnd::LineTooLong: return ErrParam;
+  }
+  if (waypoints.empty()) return ErrFailed;
+  std::lock_guard<std::mutex> lock(impl->offlineTrackMutex);
+  impl->offlineWaypoints.insert(impl->offlineWaypoints.end(), waypoints.begin(), waypoints.end());
+  return ErrSuccess;
 }
 
 int ServiceInterface::robotServiceOfflineTrackWaypointClear() {

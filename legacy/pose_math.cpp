@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "narrow.h"
+
 namespace quor {
 namespace legacy {
 namespace {
@@ -19,7 +21,11 @@ double roundThroughDegrees(float angle) {
   return static_cast<double>(degrees) / 180.0 * kPi;
 }
 
-float toFloat(double value) { return static_cast<float>(value); }
+// Below this cosine of the pitch, roll and yaw are split as at +-90 degrees.
+// The quaternion's products leave a few 1e-16 of rounding in the entries the
+// separate angles come from, which errs by that over the cosine (a few 1e-8
+// at the bound); the split errs by about the cosine itself below it.
+constexpr float kGimbalLockCos = 1e-8f;
 
 bool holdsPose(const PoseList& pose) { return pose.size() == 6; }
 
@@ -55,24 +61,27 @@ int RPYToQuaternion(const Rpy& angles, Ori& quaternion) noexcept {
 
 int quaternionToRPY(const Ori& quaternion, Rpy& angles) noexcept {
   const double w = quaternion.w, x = quaternion.x, y = quaternion.y, z = quaternion.z;
-  const float a = toFloat(2 * (w * w + x * x) - 1);
-  const float b = toFloat(2 * (w * z + x * y));
-  const float c = toFloat(2 * (w * w + y * y) - 1);
-  const float d = toFloat(2 * (x * z - w * y));
-  const float e = toFloat(2 * (y * z - w * x));
-  const float f = toFloat(2 * (w * w + z * z) - 1);
-  const float g = toFloat(2 * (w * x + y * z));
+  const float a = narrowToFloat(2 * (w * w + x * x) - 1);
+  const float b = narrowToFloat(2 * (w * z + x * y));
+  const float c = narrowToFloat(2 * (w * w + y * y) - 1);
+  const float d = narrowToFloat(2 * (x * z - w * y));
+  const float e = narrowToFloat(2 * (y * z - w * x));
+  const float f = narrowToFloat(2 * (w * w + z * z) - 1);
+  const float g = narrowToFloat(2 * (w * x + y * z));
 
-  float roll, pitch, yaw;
-  if (std::fabs(a) < 1e-16 && std::fabs(b) < 1e-16) {
-    // Pitch at +-90 degrees: yaw and roll are not separable; yaw is 0.
+  // a, b (and f, g) are the cosine of the pitch times the cosine and sine of
+  // yaw (and roll): near +-90 degrees of pitch they hold mostly the rounding
+  // of the quaternion's products, and their atan2 would be noise.
+  const float pitchCos = std::sqrt(a * a + b * b);
+  const float pitch = std::atan2(-d, pitchCos);
+  float roll, yaw;
+  if (pitchCos < kGimbalLockCos) {
+    // Only roll -+ yaw is defined there: yaw 0 and the roll of the remaining
+    // rotation, from the matrix entries that do not vanish with the pitch.
     yaw = 0.0f;
-    pitch = std::atan2(-d, a);
     roll = std::atan2(-e, c);
   } else {
     yaw = std::atan2(b, a);
-    const float squares = a * a + b * b;
-    pitch = std::atan2(-d, std::sqrt(squares));
     roll = std::atan2(g, f);
   }
   angles.rx = roundThroughDegrees(roll);

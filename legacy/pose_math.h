@@ -33,6 +33,8 @@ using Transform = Eigen::Matrix4d;
 
 /// Roll, pitch, yaw of a quaternion, computed in single precision and
 /// rounded through degrees (accurate to about 1e-7 relative, not better).
+/// Within 1e-8 of +-90 degrees of pitch, where only roll -+ yaw is defined,
+/// yaw is 0 and roll carries the rest.
 int quaternionToRPY(const Ori& quaternion, Rpy& angles) noexcept;
 
 /// Quaternion of roll, pitch, yaw (not normalised).

@@ -1,7 +1,6 @@
 #include "waypoint_file.h"
 
 #include <charconv>
-#include <string>
 #include <system_error>
 
 namespace quor {
@@ -71,22 +70,19 @@ wayPoint_S waypointFromLine(std::string_view line) {
   return waypoint;
 }
 
-std::size_t readWaypointLines(std::istream& in, std::size_t batch_size, const WaypointBatchSink& sink) {
-  if (batch_size == 0) batch_size = 1;
-  std::vector<wayPoint_S> batch;
-  batch.reserve(batch_size);
-  std::size_t lines = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    ++lines;
-    batch.push_back(waypointFromLine(line));
-    if (batch.size() == batch_size) {
-      sink(batch);
-      batch.clear();
-    }
+WaypointLinesEnd readWaypointLines(std::istream& in, std::vector<wayPoint_S>& out) {
+  // One more than the longest line: getline fails when it fills this much.
+  std::vector<char> line(kMaxWaypointLineLength + 1);
+  for (;;) {
+    in.getline(line.data(), static_cast<std::streamsize>(line.size()));
+    if (in.bad()) return WaypointLinesEnd::ReadFailed;
+    // Failing without reaching the end: the buffer filled before a line feed.
+    if (in.fail()) return in.eof() ? WaypointLinesEnd::Complete : WaypointLinesEnd::LineTooLong;
+    // The count includes the line feed, except for a last line without one.
+    const auto length = static_cast<std::size_t>(in.gcount()) - (in.eof() ? 0 : 1);
+    out.push_back(waypointFromLine(std::string_view(line.data(), length)));
+    if (in.eof()) return WaypointLinesEnd::Complete;
   }
-  if (!batch.empty()) sink(batch);
-  return lines;
 }
 
 }  // namespace legacy

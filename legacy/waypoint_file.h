@@ -3,7 +3,8 @@
 //
 // Line rules (kept so that stored files read as they always did):
 //  - Lines end at a line feed; the last line needs none. Every line makes one
-//    waypoint, a blank line included (six zeros).
+//    waypoint, a blank line included (six zeros). A line holds at most
+//    64 KiB.
 //  - A line is read as: a number, then up to five times one separator and a
 //    number. The separator is any single character that is not white space,
 //    so "1 2 3 4 5 6" reads as 1, 3, 5 (each '2', '4', '6' is taken as a
@@ -19,7 +20,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <istream>
 #include <string_view>
 #include <vector>
@@ -33,13 +33,21 @@ namespace legacy {
 /// the joint angles read from the line.
 morv_robot_namespace::wayPoint_S waypointFromLine(std::string_view line);
 
-/// Receives a batch of waypoints; it may move them out.
-using WaypointBatchSink = std::function<void(std::vector<morv_robot_namespace::wayPoint_S>& batch)>;
+/// The longest line read: only six numbers of a line matter, and a longer
+/// line is no waypoint file's.
+constexpr std::size_t kMaxWaypointLineLength = 64 * 1024;
 
-/// Reads `in` to its end, one waypoint per line, and hands them to `sink`
-/// in batches of `batch_size` (the last batch may be smaller; 0 counts as
-/// 1). Returns the number of lines read.
-std::size_t readWaypointLines(std::istream& in, std::size_t batch_size, const WaypointBatchSink& sink);
+/// How reading the lines of a stream ended.
+enum class WaypointLinesEnd {
+  Complete,     ///< at the end of the stream
+  ReadFailed,   ///< a read failed (an I/O error, no memory)
+  LineTooLong,  ///< a line is longer than kMaxWaypointLineLength (its line feed aside)
+};
+
+/// Reads `in` to its end, one waypoint per line, appending them to `out`.
+/// When the read does not complete, `out` holds the waypoints of the lines
+/// before the failure: a cut track, which callers are not to use as whole.
+WaypointLinesEnd readWaypointLines(std::istream& in, std::vector<morv_robot_namespace::wayPoint_S>& out);
 
 }  // namespace legacy
 }  // namespace quor

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include "float_overflow.h"
 #include "legacy/pose_test_util.h"
 
 using namespace legacy_test;
@@ -62,6 +65,45 @@ TEST(LegacyPoseMath, QuaternionToRpyAtPitchNinetyDegrees) {
   EXPECT_NEAR(angles.rz, 0.0, 1e-6);
   const Eigen::Matrix3d back = rotationOf(angles.rx, angles.ry, angles.rz);
   EXPECT_TRUE(back.isApprox(eigenOf({0.5, 0.5, 0.5, -0.5}).toRotationMatrix(), 1e-6));
+}
+
+// At and near +-90 degrees of pitch roll and yaw are (nearly) one angle:
+// however the angle is split, the angles must give the input rotation back.
+TEST(LegacyPoseMath, QuaternionToRpyKeepsTheRotationNearPitchNinetyDegrees) {
+  const double offsets[] = {0.0, 1e-12, -1e-12, 1e-10, -1e-10, 1e-9, -1e-9, 1e-8, -1e-8, 1e-7, -1e-7, 1e-6, -1e-6};
+  std::mt19937 random(28);
+  std::uniform_real_distribution<double> angle(-kPi, kPi);
+  for (const double pitch : {kPi / 2, -kPi / 2}) {
+    for (const double offset : offsets) {
+      for (int i = 0; i < 50; ++i) {
+        const double roll = angle(random), yaw = angle(random);
+        SCOPED_TRACE(::testing::Message() << std::setprecision(17) << roll << ", " << pitch + offset << ", " << yaw);
+        Ori q{};
+        pm::RPYToQuaternion(Rpy{roll, pitch + offset, yaw}, q);
+        Rpy back{};
+        EXPECT_EQ(pm::quaternionToRPY(q, back), 0);
+        const Eigen::Matrix3d difference =
+            rotationOf(back.rx, back.ry, back.rz) - eigenOf(q).normalized().toRotationMatrix();
+        EXPECT_LE(difference.cwiseAbs().maxCoeff(), 1e-6)
+            << "angles " << back.rx << ", " << back.ry << ", " << back.rz;
+      }
+    }
+  }
+}
+
+// Products beyond the float range become infinities on the way to single
+// precision, by a checked narrowing rather than an undefined conversion.
+TEST(LegacyPoseMath, QuaternionToRpyOfComponentsBeyondTheFloatRange) {
+  const struct {
+    Ori quaternion;
+    std::vector<double> angles;
+  } cases[] = {{{1e20, 0, 0, 0}, {0, 0, 0}}, {{0, 0, 0, -1e20}, {0, 0, kPi}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quaternion.w + c.quaternion.z);
+    Rpy angles{9, 9, 9};
+    EXPECT_FALSE(morv_test::raisesFloatOverflow([&] { pm::quaternionToRPY(c.quaternion, angles); }));
+    EXPECT_TRUE(nearValues({angles.rx, angles.ry, angles.rz}, c.angles, 1e-6));
+  }
 }
 
 TEST(LegacyPoseMath, QuaternionToRpyIsRoundedThroughSinglePrecisionDegrees) {

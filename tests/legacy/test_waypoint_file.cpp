@@ -1,10 +1,13 @@
-// Offline-track waypoint files: the line rules and the batching of a file.
+// Offline-track waypoint files: the line rules, and reading a file to its end.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <locale>
+#include <ios>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "waypoint_file.h"
@@ -13,6 +16,7 @@ namespace {
 
 using morv_robot_namespace::wayPoint_S;
 using quor::legacy::readWaypointLines;
+using quor::legacy::WaypointLinesEnd;
 using quor::legacy::waypointFromLine;
 using Joints = std::array<double, 6>;
 
@@ -82,57 +86,87 @@ TEST(WaypointFile, GlobalLocaleDoesNotChangeNumbers) {
   const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
   std::istringstream in("0.5,1.25,2\n");
   std::vector<wayPoint_S> all;
-  readWaypointLines(in, 10, [&](std::vector<wayPoint_S>& batch) { all.insert(all.end(), batch.begin(), batch.end()); });
+  const WaypointLinesEnd end = readWaypointLines(in, all);
   std::locale::global(previous);
+  EXPECT_EQ(end, WaypointLinesEnd::Complete);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(jointsOf(all[0]), (Joints{0.5, 1.25, 2, 0, 0, 0}));
 }
 
-std::vector<std::size_t> batchSizes(const std::string& text, std::size_t batch, std::vector<wayPoint_S>* all = nullptr,
-                                    std::size_t* lines = nullptr) {
+std::vector<wayPoint_S> linesOf(const std::string& text) {
   std::istringstream in(text);
-  std::vector<std::size_t> sizes;
-  const std::size_t n = readWaypointLines(in, batch, [&](std::vector<wayPoint_S>& b) {
-    sizes.push_back(b.size());
-    if (all) all->insert(all->end(), b.begin(), b.end());
-  });
-  if (lines) *lines = n;
-  return sizes;
+  std::vector<wayPoint_S> all;
+  EXPECT_EQ(readWaypointLines(in, all), WaypointLinesEnd::Complete);
+  return all;
 }
 
 TEST(WaypointFile, LinesOfAFile) {
-  std::vector<wayPoint_S> all;
-  std::size_t lines = 0;
   // The empty rest after the last line feed is no line; a blank line is.
-  batchSizes("1,2,3,4,5,6\n\n7,8,9,10,11,12\n", 2000, &all, &lines);
-  EXPECT_EQ(lines, 3u);
+  std::vector<wayPoint_S> all = linesOf("1,2,3,4,5,6\n\n7,8,9,10,11,12\n");
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(jointsOf(all[0]), (Joints{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(jointsOf(all[1]), (Joints{0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(jointsOf(all[2]), (Joints{7, 8, 9, 10, 11, 12}));
 
-  all.clear();
-  batchSizes("1\n2", 2000, &all, &lines);  // the last line needs no line feed
-  EXPECT_EQ(lines, 2u);
+  all = linesOf("1\n2");  // the last line needs no line feed
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1].jointAngles[0], 2.0);
 
-  EXPECT_TRUE(batchSizes("", 2000, nullptr, &lines).empty());
-  EXPECT_EQ(lines, 0u);
-  EXPECT_EQ(batchSizes("\n", 2000, nullptr, &lines), (std::vector<std::size_t>{1}));
-  EXPECT_EQ(lines, 1u);
-}
+  EXPECT_TRUE(linesOf("").empty());
+  EXPECT_EQ(linesOf("\n").size(), 1u);
 
-TEST(WaypointFile, BatchesKeepOrder) {
   std::string text;
   for (int i = 0; i < 4500; ++i) text += std::to_string(i) + ",0,0,0,0,0\n";
-  std::vector<wayPoint_S> all;
-  std::size_t lines = 0;
-  EXPECT_EQ(batchSizes(text, 2000, &all, &lines), (std::vector<std::size_t>{2000, 2000, 500}));
-  EXPECT_EQ(lines, 4500u);
+  all = linesOf(text);
   ASSERT_EQ(all.size(), 4500u);
   for (int i = 0; i < 4500; ++i) ASSERT_EQ(all[i].jointAngles[0], i);
-  EXPECT_EQ(batchSizes("1\n2\n3\n4\n", 2), (std::vector<std::size_t>{2, 2}));
+}
+
+/// Gives `text`, then ends, or fails the next read as a disk or a full
+/// memory does.
+class TextThenBuf : public std::streambuf {
+ public:
+  TextThenBuf(std::string text, bool fails) : text_(std::move(text)), fails_(fails) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    if (fails_) throw std::ios_base::failure("read failed");
+    return traits_type::eof();
+  }
+
+ private:
+  std::string text_;
+  bool fails_;
+};
+
+// A read that fails is no end of the file: the lines before it are a cut
+// track. Lines are read up to a bound, not whole whatever their length.
+TEST(WaypointFile, ReadsThatDoNotComplete) {
+  const std::string longest(quor::legacy::kMaxWaypointLineLength, '7');
+  const struct {
+    const char* name;
+    std::string text;
+    bool fails;  // the stream fails after the text
+    WaypointLinesEnd end;
+    std::size_t lines;
+  } cases[] = {
+      {"read fails after three lines", "1\n2\n3\n", true, WaypointLinesEnd::ReadFailed, 3},
+      {"read fails within a line", "1\n2\n3", true, WaypointLinesEnd::ReadFailed, 2},
+      {"line too long", "1\n" + longest + "7\n3\n", false, WaypointLinesEnd::LineTooLong, 1},
+      {"last line too long", "1\n" + longest + "7", false, WaypointLinesEnd::LineTooLong, 1},
+      {"longest line", "1\n" + longest + "\n3\n", false, WaypointLinesEnd::Complete, 3},
+      {"longest line last", "1\n" + longest, false, WaypointLinesEnd::Complete, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextThenBuf buf(c.text, c.fails);
+    std::istream in(&buf);
+    std::vector<wayPoint_S> all;
+    EXPECT_EQ(readWaypointLines(in, all), c.end);
+    EXPECT_EQ(all.size(), c.lines);
+  }
 }
 
 }  // namespace

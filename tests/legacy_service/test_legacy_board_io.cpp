@@ -85,6 +85,50 @@ TEST_F(LegacyBoardIo, ControllerListsFollowTheCounts) {
   EXPECT_EQ(list.back().address, 27);
 }
 
+// A list asks the controller for its count before each entry. A count
+// beyond the bound of 64 ends the list with 10010 at once: nothing more is
+// sent, and what was listed before stays.
+TEST_F(LegacyBoardIo, CountsBeyondTheBoundEndTheList) {
+  struct Case {
+    rs::RobotIoType kind;
+    const char* count;
+    std::size_t listed;  // entries of the kind before the refused count
+  };
+  const Case cases[] = {
+      {rs::RobotBoardControllerDI, "IoControl.getConfigurableDigitalOutputNum", 0},
+      {rs::RobotBoardControllerDI, "IoControl.getStaticLinkInputNum", 16},
+      {rs::RobotBoardControllerDO, "IoControl.getConfigurableDigitalOutputNum", 0},
+      {rs::RobotBoardUserDI, "IoControl.getStandardDigitalInputNum", 0},
+      {rs::RobotBoardUserDO, "IoControl.getStandardDigitalOutputNum", 0},
+      {rs::RobotBoardUserAI, "IoControl.getStandardAnalogInputNum", 0},
+      {rs::RobotBoardUserAO, "IoControl.getStandardAnalogOutputNum", 0},
+  };
+  morv_standin::Fault many;
+  many.result = 65;
+  for (const Case& c : cases) {
+    for (const bool status : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.count << (status ? " status" : " config"));
+      standin.rpc().clearScripts();
+      standin.rpc().script(robotMethod(c.count), many);
+      std::vector<Desc> list{stale()};
+      const std::vector<rs::RobotIoType> kinds{c.kind, rs::RobotBoardUserDI};
+      const int result = status ? service.robotServiceGetBoardIOStatus(kinds, list)
+                                : service.robotServiceGetBoardIOConfig(kinds, list);
+      EXPECT_EQ(result, rs::ErrResolveResponse);
+      EXPECT_EQ(list.size(), 1 + c.listed);
+      const std::vector<std::string> requests = standin.rpc().requests();
+      EXPECT_EQ(nlohmann::json::parse(requests.back()).at("method"), robotMethod(c.count));
+    }
+  }
+  standin.rpc().clearScripts();
+
+  model([](morv_standin::RobotModel& m) { m.standard_analog_in.resize(64); });
+  std::vector<Desc> list;
+  EXPECT_EQ(service.robotServiceGetBoardIOConfig({rs::RobotBoardUserAI}, list), 0);
+  ASSERT_EQ(list.size(), 64u);
+  EXPECT_EQ(std::string(list.back().name), "VI63");
+}
+
 TEST_F(LegacyBoardIo, ReadsByNameGoToTheirAddresses) {
   model([](morv_standin::RobotModel& m) {
     m.static_link_in.resize(16);

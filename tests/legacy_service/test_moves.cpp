@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "float_overflow.h"
 #include "motion_fixture.h"
 
 namespace legacy_test {
@@ -149,6 +150,28 @@ TEST_F(LegacyMoves, ProfileJointMoveKeepsItsProfileAndHandsTheOffsetToTheControl
   ASSERT_EQ(service.robotServiceJointMove(profile, joints.data(), false), 0);
   EXPECT_TRUE(sentOf("MotionControl.pathOffsetEnable").empty());
   EXPECT_TRUE(near(standinPose(), composePoses(poseOf(kTarget), {0, 0, 0.05, 0, 0, 0}), 1e-7));
+}
+
+// The profile's double blend radius is stored as a float: beyond the float
+// range as an infinity, by a checked narrowing, not an undefined conversion.
+TEST_F(LegacyMoves, ProfileBlendRadiusBeyondTheFloatRange) {
+  const float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    bool line;
+    double radius;
+    float stored;
+  } cases[] = {{false, 1e300, kInf}, {true, -1e300, -kInf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line ? "line" : "joint");
+    MoveProfile_t profile = profileWith(1, 0.0);
+    profile.blendRadius = c.radius;
+    Joints joints = kTarget;
+    EXPECT_FALSE(morv_test::raisesFloatOverflow([&] {
+      c.line ? service.robotServiceLineMove(profile, joints.data(), false)
+             : service.robotServiceJointMove(profile, joints.data(), false);
+    }));
+    EXPECT_EQ(service.robotServiceGetGlobalBlendRadius(), c.stored);
+  }
 }
 
 TEST_F(LegacyMoves, FollowModeHandsTheJointsOver) {

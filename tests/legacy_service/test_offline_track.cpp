@@ -71,6 +71,17 @@ TEST_F(LegacyOffline, AppendsFromFiles) {
   EXPECT_TRUE(sent().empty());
 }
 
+// A file that is not read to its end appends nothing: a start-up would
+// play a cut track. A path that opens but cannot be read is no file.
+TEST_F(LegacyOffline, FilesNotReadToTheirEndAppendNothing) {
+  TempFile long_line("1,2,3,4,5,6\n" + std::string(70000, '0') + "\n7,8,9,10,11,12\n");
+  EXPECT_EQ(service.robotServiceOfflineTrackWaypointAppend(long_line.path()), 10002);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(service.robotServiceOfflineTrackWaypointAppend(testing::TempDir().c_str()), 10002);
+  EXPECT_EQ(out.text(), "sdk log: file not exist.\n");
+  EXPECT_TRUE(track().empty());
+}
+
 TEST_F(LegacyOffline, StartupSendsTheTrackInBatchesOfTen) {
   EXPECT_EQ(service.robotServiceOfflineTrackWaypointAppend(numbered(25)), 0);
   EXPECT_EQ(service.robotServiceOfflineTrackMoveStartup(false), 0);

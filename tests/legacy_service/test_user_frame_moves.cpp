@@ -290,6 +290,52 @@ TEST_F(LegacyUserFrameMoves, RelativeMoveFailuresDisableThePathOffset) {
   EXPECT_EQ(sentMethods().back(), "MotionControl.pathOffsetDisable");
 }
 
+// The profile joint move in a base or user frame hands its offset to the
+// controller as a path offset, which stays on after a move; when no move
+// was accepted, the offset is disabled again, or it would displace every
+// later move.
+TEST_F(LegacyUserFrameMoves, ProfileJointMoveFailuresDisableThePathOffset) {
+  const CoordCalibrateByJointAngleAndTool frame = turnedFrame();
+  const auto pathOffsetOn = [this] {
+    std::lock_guard<std::mutex> guard(standin.robot().mutex);
+    return standin.robot().path_offset_enabled;
+  };
+  morv_standin::Fault noInverse, refused, gone;
+  noInverse.result = json::array({Joints(), -23});
+  refused.result = 1;
+  gone.error = morv_standin::RpcError{-32000, "gone", std::nullopt};
+  struct Case {
+    const char* name;
+    int frame_type;
+    const char* method;  // the method that fails
+    const morv_standin::Fault* fault;
+    int result;
+  };
+  const Case cases[] = {
+      {"base, no inverse", 0, "RobotAlgorithm.inverseKinematics", &noInverse, 21104},
+      {"user frame, no inverse", 2, "RobotAlgorithm.inverseKinematics", &noInverse, 21104},
+      {"base, move refused", 0, "MotionControl.moveJoint", &refused, 10001},
+      {"user frame, offset not set", 2, "MotionControl.pathOffsetSet", &gone, 10008},
+      {"base, moved", 0, nullptr, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin.rpc().clearScripts();
+    if (c.method) standin.rpc().script(robotMethod(c.method), *c.fault);
+    MoveProfile_t profile{};
+    profile.relativeMove = offsetOf(0.1, 0, 0);
+    if (c.frame_type == 2) profile.userCoord = frame;
+    profile.jointMaxAcc[0] = profile.jointMaxVelc[0] = 1.0;
+    Joints joints = kTarget;
+    mark();
+    EXPECT_EQ(service.robotServiceJointMove(profile, joints.data(), false), c.result);
+    EXPECT_EQ(sentOf("MotionControl.pathOffsetEnable").size(), 1u);
+    EXPECT_EQ(pathOffsetOn(), c.result == 0);
+    EXPECT_EQ(sentOf("MotionControl.pathOffsetDisable").size(), c.result == 0 ? 0u : 1u);
+  }
+  standin.rpc().clearScripts();
+}
+
 // The arm moves by the offset, so the wait follows the motion, not the
 // joints of the pose read before it.
 TEST_F(LegacyUserFrameMoves, RelativeMovesWaitForTheMotion) {

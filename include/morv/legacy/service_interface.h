@@ -506,9 +506,11 @@ class MORV_EXPORT ServiceInterface {
   /// each, six joint angles separated by any single non-blank character
   /// ("1,2,3,4,5,6"); blanks before numbers and separators are skipped,
   /// values not read are 0 (so "1 2 3 4 5 6" reads as 1, 3, 5, 0, 0, 0).
-  /// Others see the list grow in batches of 2000. Returns 0; 10001 for a
-  /// file without lines; 10002 and "sdk log: file not exist." on std::cout
-  /// when it cannot be opened.
+  /// The waypoints are appended in one step once the whole file is read; a
+  /// file not read to its end appends nothing. Returns 0; 10001 for a file
+  /// without lines or a read that fails; 10002 for a line longer than
+  /// 64 KiB; 10002 and "sdk log: file not exist." on std::cout when it
+  /// cannot be opened or read (a directory).
   int robotServiceOfflineTrackWaypointAppend(const char* file);
   /// Empties the list and frees the buffer. Returns 0 or the code of a
   /// failed request.
@@ -619,8 +621,10 @@ class MORV_EXPORT ServiceInterface {
   /// Names and addresses of the given kinds' I/O (value -1.0). Kind 0 lists
   /// as many "SI" entries as there are configurable outputs, and kind 1
   /// always twelve controller outputs, as the older interface did. Counts
-  /// that cannot be read count as 0. 10002 when a kind is not served (the
-  /// others are still listed), else 0.
+  /// that cannot be read count as 0. A count above 64 (more than any board
+  /// has) ends the list at once with 10010, keeping the entries listed
+  /// before it. 10002 when a kind is not served (the others are still
+  /// listed), else 0.
   int robotServiceGetBoardIOConfig(const std::vector<morv_robot_namespace::RobotIoType>& kinds,
                                    std::vector<morv_robot_namespace::RobotIoDesc>& list);
   /// The same entries with their values, each read by name (0.0 when the

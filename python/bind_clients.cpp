@@ -4,7 +4,6 @@
 // (already holding the interpreter lock). A handler that raises loses its
 // record only. None keeps the handler set before. The event handler is not
 // offered to Python.
-#include <pybind11/functional.h>
 #include <pybind11/stl.h>
 
 #include "bindings.h"
@@ -15,11 +14,13 @@ namespace pymorv {
 
 void bindClients(py::module_& m) {
   using quor::morv_sdk::RpcClient;
-  SharedClass<RpcClient, quor::common_interface::MorvApi>(m, "RpcClient")
+  using Client = BoundClient<RpcClient>;
+  SharedClass<Client, quor::common_interface::MorvApi>(m, "RpcClient", collectable<RpcClient>())
       // Destroyed without the interpreter lock: the destructor waits for a
       // request of another thread to end, whose log handler may need the lock.
-      .def(py::init([] { return makeClient<RpcClient>(); }))
-      .def("setLogHandler", &RpcClient::setLogHandler)
+      .def(py::init(&makeClient<RpcClient>))
+      .def("setLogHandler",
+           [](Client& c, const Callable<LogHandlerTag>& fn) { c.setLogHandler(toLogHandler(fn, c.callables)); })
       .def("connect", &RpcClient::connect)
       .def("disconnect", &RpcClient::disconnect)
       .def("hasConnected", &RpcClient::hasConnected)

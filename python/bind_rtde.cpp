@@ -25,9 +25,8 @@ using quor::morv_sdk::InputParser;
 using quor::morv_sdk::OutputBuilder;
 using quor::morv_sdk::RtdeClient;
 
-struct LogHandlerTag {
-  static constexpr auto name = py::detail::const_name("Callable[[int, str, int, str], None]");
-};
+using Client = BoundClient<RtdeClient>;
+
 struct ConnectionTag {
   static constexpr auto name = py::detail::const_name("Callable[[bool], None]");
 };
@@ -41,34 +40,35 @@ struct PublishTag {
 };
 
 /// Calls `fn` with `object` lent by reference for this call only.
-template <typename T>
-void callLent(const py::object& fn, T& object) {
+template <typename Fn, typename T>
+void callLent(const Fn& fn, T& object) {
   Lease lease(&object);
   fn(py::cast(&object, py::return_value_policy::reference));
 }
 
-quor::morv_sdk::SubscribeCallback toSubscriber(const Callable<SubscribeTag>& fn) {
+quor::morv_sdk::SubscribeCallback toSubscriber(const Callable<SubscribeTag>& fn,
+                                               const std::shared_ptr<CallableSet>& owner) {
   if (fn.empty()) throw py::type_error("subscribe needs a callable taking an InputParser, not None");
-  CallablePtr callable = fn.share();
+  CallablePtr callable = fn.share(owner);
   return [callable](InputParser& parser) {
     PythonCall call;
     if (!call) return;
     try {
-      callLent(callable->get(), parser);
+      callLent(*callable, parser);
     } catch (py::error_already_set& e) {
-      e.discard_as_unraisable("RtdeClient subscriber");
+      reportCallbackError(e, "RtdeClient subscriber");
     }
   };
 }
 
-int publish(RtdeClient& client, int channel, const Callable<PublishTag>& fn) {
+int publish(Client& client, int channel, const Callable<PublishTag>& fn) {
   quor::morv_sdk::PublishCallback builder;
   if (!fn.empty()) {
     // Runs on this thread inside publish, which released the lock.
     builder = [&fn](OutputBuilder& out) {
       PythonCall call;
       if (!call) throw std::runtime_error("the interpreter is exiting");  // nothing is sent
-      callLent(fn.fn, out);
+      callLent([&fn](py::handle lent) { callPython(fn.fn, py::make_tuple(lent)); }, out);
     };
   }
   ReleaseGil release;
@@ -97,37 +97,24 @@ OutputBuilder& push(OutputBuilder& builder, V value) {
 
 void bindRtdeClient(py::module_& m) {
   using Release = py::call_guard<ReleaseGil>;
-  SharedClass<RtdeClient>(m, "RtdeClient")
-      .def(py::init([] {
-        auto client = makeClient<RtdeClient>();
-        stopAtExit(client, [](void* c) {
-          auto* rtde = static_cast<RtdeClient*>(c);
-          rtde->logout();
-          rtde->disconnect();
-        });
-        return client;
-      }))
-      .def("setLogHandler",
-           [](RtdeClient& c, const Callable<LogHandlerTag>& fn) {
-             auto handler = toLogHandler(fn.fn);
-             ReleaseGil release;
-             c.setLogHandler(std::move(handler));
-           })
+  SharedClass<Client>(m, "RtdeClient", collectable<RtdeClient>())
+      .def(py::init(&makeClient<RtdeClient>))
+      .def("setLogHandler", &setLogHandlerUnlocked<RtdeClient>)
       .def("connect", &RtdeClient::connect, Release())
       .def("disconnect", &RtdeClient::disconnect, Release())
       .def("hasConnected", &RtdeClient::hasConnected, Release())
       .def("hasConnected1",
-           [](RtdeClient& c, const Callable<ConnectionTag>& fn) {
+           [](Client& c, const Callable<ConnectionTag>& fn) {
              quor::morv_sdk::ConnectionCallback callback;
              if (!fn.empty()) {
-               CallablePtr callable = fn.share();
+               CallablePtr callable = fn.share(c.callables);
                callback = [callable](bool up) {
                  PythonCall call;
                  if (!call) return;
                  try {
-                   callable->get()(up);
+                   (*callable)(up);
                  } catch (py::error_already_set& e) {
-                   e.discard_as_unraisable("RtdeClient connection callback");
+                   reportCallbackError(e, "RtdeClient connection callback");
                  }
                };
              }
@@ -145,8 +132,8 @@ void bindRtdeClient(py::module_& m) {
       .def("getRegisteredInputRecipe", &RtdeClient::getRegisteredInputRecipe, Release())
       .def("getRegisteredOutputRecipe", &RtdeClient::getRegisteredOutputRecipe, Release())
       .def("subscribe",
-           [](RtdeClient& c, int channel, const Callable<SubscribeTag>& fn) {
-             auto subscriber = toSubscriber(fn);
+           [](Client& c, int channel, const Callable<SubscribeTag>& fn) {
+             auto subscriber = toSubscriber(fn, c.callables);
              ReleaseGil release;
              return c.subscribe(channel, std::move(subscriber));
            })

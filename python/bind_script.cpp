@@ -20,9 +20,8 @@ namespace {
 using quor::morv_sdk::ScriptClient;
 using quor::morv_sdk::ScriptWriter;
 
-struct LogHandlerTag {
-  static constexpr auto name = py::detail::const_name("Callable[[int, str, int, str], None]");
-};
+using Client = BoundClient<ScriptClient>;
+
 struct BodyTag {
   static constexpr auto name = py::detail::const_name("Callable[[") +
                                py::detail::make_caster<ScriptWriter>::name + py::detail::const_name("], int]");
@@ -39,23 +38,24 @@ struct Error2Tag {
 
 /// A script event callback for the receive thread; None gives the empty one.
 template <typename... Args, typename Tag>
-std::function<void(const Args&...)> toEventCallback(const Callable<Tag>& fn) {
+std::function<void(const Args&...)> toEventCallback(const Callable<Tag>& fn,
+                                                    const std::shared_ptr<CallableSet>& owner) {
   if (fn.empty()) return {};
-  CallablePtr callable = fn.share();
+  CallablePtr callable = fn.share(owner);
   return [callable](const Args&... args) {
     PythonCall call;
     if (!call) return;
     try {
-      callable->get()(args...);
+      (*callable)(args...);
     } catch (py::error_already_set& e) {
       std::string what = e.what();
-      e.discard_as_unraisable("ScriptClient event callback");
+      reportCallbackError(e, "ScriptClient event callback");
       throw std::runtime_error(what);  // the transport's warning for this message
     }
   };
 }
 
-int send(ScriptClient& client, const std::string& name, const Callable<BodyTag>& fn) {
+int send(Client& client, const std::string& name, const Callable<BodyTag>& fn) {
   quor::morv_sdk::ScriptBodyCallback body;
   if (!fn.empty()) {
     // Runs on this thread inside send, which released the lock.
@@ -63,7 +63,7 @@ int send(ScriptClient& client, const std::string& name, const Callable<BodyTag>&
       PythonCall call;
       if (!call) throw std::runtime_error("the interpreter is exiting");  // nothing is sent
       Lease lease(&writer);
-      py::object result = fn.fn(py::cast(&writer, py::return_value_policy::reference));
+      py::object result = callPython(fn.fn, py::make_tuple(py::cast(&writer, py::return_value_policy::reference)));
       return result.cast<int>();
     };
   }
@@ -92,22 +92,9 @@ ScriptWriter& appendBytes(ScriptWriter& writer, const std::string& text, std::si
 
 void bindScriptClient(py::module_& m) {
   using Release = py::call_guard<ReleaseGil>;
-  SharedClass<ScriptClient>(m, "ScriptClient")
-      .def(py::init([] {
-        auto client = makeClient<ScriptClient>();
-        stopAtExit(client, [](void* c) {
-          auto* script = static_cast<ScriptClient*>(c);
-          script->logout();
-          script->disconnect();
-        });
-        return client;
-      }))
-      .def("setLogHandler",
-           [](ScriptClient& c, const Callable<LogHandlerTag>& fn) {
-             auto handler = toLogHandler(fn.fn);
-             ReleaseGil release;
-             c.setLogHandler(std::move(handler));
-           })
+  SharedClass<Client>(m, "ScriptClient", collectable<ScriptClient>())
+      .def(py::init(&makeClient<ScriptClient>))
+      .def("setLogHandler", &setLogHandlerUnlocked<ScriptClient>)
       .def("connect", &ScriptClient::connect, Release())
       .def("disconnect", &ScriptClient::disconnect, Release())
       .def("hasConnected", &ScriptClient::hasConnected, Release())
@@ -118,19 +105,19 @@ void bindScriptClient(py::module_& m) {
       .def("sendString", &ScriptClient::sendString, Release())
       .def("send", &send)
       .def("subscribeVariableUpdate",
-           [](ScriptClient& c, const Callable<VariableTag>& fn) {
-             auto callback = toEventCallback<std::string, std::string>(fn);
+           [](Client& c, const Callable<VariableTag>& fn) {
+             auto callback = toEventCallback<std::string, std::string>(fn, c.callables);
              ReleaseGil release;
              return c.subscribeVariableUpdate(std::move(callback));
            })
       .def("subscribeScriptError",
-           [](ScriptClient& c, const Callable<ErrorTag>& fn) {
-             auto callback = toEventCallback<std::string>(fn);
+           [](Client& c, const Callable<ErrorTag>& fn) {
+             auto callback = toEventCallback<std::string>(fn, c.callables);
              ReleaseGil release;
              return c.subscribeScriptError(std::move(callback));
            })
-      .def("subscribeScriptError2", [](ScriptClient& c, const Callable<Error2Tag>& fn) {
-        auto callback = toEventCallback<std::string, std::string>(fn);
+      .def("subscribeScriptError2", [](Client& c, const Callable<Error2Tag>& fn) {
+        auto callback = toEventCallback<std::string, std::string>(fn, c.callables);
         ReleaseGil release;
         return c.subscribeScriptError2(std::move(callback));
       });

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <vector>
+#include <utility>
 
 namespace pymorv {
 namespace {
@@ -31,7 +30,6 @@ struct ExitEntry {
 };
 std::mutex g_exit_mutex;
 std::vector<ExitEntry> g_exit_entries;
-bool g_exit_hook_installed = false;  // guarded by the interpreter lock
 
 thread_local std::vector<const void*> t_lent;
 
@@ -45,23 +43,45 @@ bool finalizing() {
 #endif
 }
 
+// Blocks this thread until the process ends.
+[[noreturn]] void park() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}
+
+// Runs `step`, which may want the interpreter lock back. While the
+// interpreter finalises, CPython ends such a thread with a forced unwind;
+// it stops here, before the unwind reaches the frames that called `step`,
+// and stays parked. `step` holds nothing that needs a destructor. (The
+// unwind carries no C++ object, so it is told apart by the state of the
+// interpreter rather than caught by its type.)
+template <typename Step>
+auto parkIfEnded(Step step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (...) {
+    if (finalizing()) park();
+    throw;
+  }
+}
+
 // A library thread keeps the thread state of its first call into Python
 // until it ends; without it every call would get a fresh one.
 struct ThreadStateKeeper {
   bool held = false;
   ~ThreadStateKeeper() {
+    if (!held) return;
+    // Counted like a call, so that the exit hook waits for it.
+    g_in_flight.fetch_add(1);
     // During and after finalisation the interpreter disposes of it.
-    if (!held || g_closing.load() || !Py_IsInitialized() || finalizing()) return;
-    py::gil_scoped_acquire gil;
-    gil.dec_ref();  // the count taken by the first call: the state goes with `gil`
+    if (!g_closing.load() && Py_IsInitialized() && !finalizing()) {
+      std::optional<py::gil_scoped_acquire> gil;
+      parkIfEnded([&gil] { gil.emplace(); });
+      gil->dec_ref();  // the count taken by the first call: the state goes with `gil`
+    }
+    g_in_flight.fetch_sub(1);
   }
 };
 thread_local ThreadStateKeeper t_state;
-
-// Blocks this thread until the process ends.
-[[noreturn]] void park() {
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
-}
 
 // Drops queued references; the caller holds the interpreter lock.
 void dropQueued() {
@@ -71,7 +91,10 @@ void dropQueued() {
     if (g_dropped.empty()) return;
     queued.swap(g_dropped);
   }
-  for (PyObject* object : queued) Py_DECREF(object);
+  // A destructor in Python may let another thread run, and so the exit.
+  parkIfEnded([&queued] {
+    for (PyObject* object : queued) Py_DECREF(object);
+  });
 }
 
 void onInterpreterExit() {
@@ -85,7 +108,13 @@ void onInterpreterExit() {
   {
     py::gil_scoped_release release;
     for (const auto& entry : entries) {
-      if (auto client = entry.alive.lock()) entry.stop(client.get());
+      auto client = entry.alive.lock();
+      if (!client) continue;
+      try {
+        entry.stop(client.get());
+      } catch (const std::exception&) {
+        // as in the clients' destructors: one that fails to stop keeps no other running
+      }
     }
     // A callback already running finishes before the interpreter goes.
     const auto deadline = std::chrono::steady_clock::now() + kExitWait;
@@ -98,6 +127,12 @@ void onInterpreterExit() {
 
 }  // namespace
 
+void installExitHook() {
+  py::module_::import("atexit").attr("register")(py::cpp_function(&onInterpreterExit));
+}
+
+bool exiting() { return g_closing.load(); }
+
 ReleaseGil::ReleaseGil() : state_(PyEval_SaveThread()) {}
 
 ReleaseGil::~ReleaseGil() {
@@ -109,7 +144,7 @@ ReleaseGil::~ReleaseGil() {
     g_in_flight.fetch_sub(1);
     park();
   }
-  PyEval_RestoreThread(state_);
+  parkIfEnded([this] { PyEval_RestoreThread(state_); });
   g_in_flight.fetch_sub(1);
   dropQueued();
 }
@@ -119,7 +154,7 @@ PythonCall::PythonCall() {
   ++t_calls;
   if (g_closing.load()) return;
   const bool first = !t_state.held && PyGILState_GetThisThreadState() == nullptr;
-  gil_.emplace();
+  parkIfEnded([this] { gil_.emplace(); });
   if (first) {
     gil_->inc_ref();
     t_state.held = true;
@@ -133,7 +168,46 @@ PythonCall::~PythonCall() {
   g_in_flight.fetch_sub(1);
 }
 
+py::object callPython(const py::object& fn, const py::tuple& args) {
+  PyObject* result = parkIfEnded([&fn, &args] { return PyObject_Call(fn.ptr(), args.ptr(), nullptr); });
+  if (result == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(result);
+}
+
+void reportCallbackError(py::error_already_set& error, const char* where) {
+  if (error.matches(PyExc_KeyboardInterrupt)) {
+    PyErr_SetInterrupt();
+  } else if (where != nullptr) {
+    error.discard_as_unraisable(where);
+  }
+}
+
+int CallableSet::traverse(visitproc visit, void* arg) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const StoredCallable* member : members_) Py_VISIT(member->fn_.ptr());
+  return 0;
+}
+
+void CallableSet::clear() {
+  std::vector<py::object> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (StoredCallable* member : members_) dropped.push_back(std::exchange(member->fn_, py::none()));
+  }
+  // Dropped with the set unlocked: that may free the client and its callables.
+}
+
+StoredCallable::StoredCallable(py::object fn, std::shared_ptr<CallableSet> owner)
+    : fn_(std::move(fn)), owner_(std::move(owner)) {
+  std::lock_guard<std::mutex> lock(owner_->mutex_);
+  owner_->members_.push_back(this);
+}
+
 StoredCallable::~StoredCallable() {
+  {
+    std::lock_guard<std::mutex> lock(owner_->mutex_);
+    owner_->members_.erase(std::find(owner_->members_.begin(), owner_->members_.end(), this));
+  }
   if (!Py_IsInitialized()) {
     fn_.release();  // the interpreter is gone, and the object with it
     return;
@@ -159,10 +233,6 @@ void requireLent(const void* object, const char* class_name) {
 }
 
 void stopAtExit(std::weak_ptr<void> alive, std::function<void(void*)> stop) {
-  if (!g_exit_hook_installed) {
-    py::module_::import("atexit").attr("register")(py::cpp_function(&onInterpreterExit));
-    g_exit_hook_installed = true;
-  }
   std::lock_guard<std::mutex> lock(g_exit_mutex);
   g_exit_entries.erase(std::remove_if(g_exit_entries.begin(), g_exit_entries.end(),
                                       [](const ExitEntry& entry) { return entry.alive.expired(); }),
@@ -170,9 +240,9 @@ void stopAtExit(std::weak_ptr<void> alive, std::function<void(void*)> stop) {
   g_exit_entries.push_back(ExitEntry{std::move(alive), std::move(stop)});
 }
 
-quor::LogHandler toLogHandler(const py::object& fn) {
-  if (fn.is_none()) return quor::LogHandler();
-  auto callable = std::make_shared<const StoredCallable>(fn);
+quor::LogHandler toLogHandler(const Callable<LogHandlerTag>& fn, const std::shared_ptr<CallableSet>& owner) {
+  if (fn.empty()) return quor::LogHandler();
+  CallablePtr callable = fn.share(owner);
   return [callable](int level, const char* file, int line, const std::string& text) {
     PythonCall call;
     if (!call) return;
@@ -180,9 +250,9 @@ quor::LogHandler toLogHandler(const py::object& fn) {
       py::object decoded = py::reinterpret_steal<py::object>(
           PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
       if (!decoded) throw py::error_already_set();
-      callable->get()(level, py::str(file != nullptr ? file : ""), line, decoded);
-    } catch (py::error_already_set&) {
-      // A failing handler loses this record only; the error indicator is clear.
+      (*callable)(level, py::str(file != nullptr ? file : ""), line, decoded);
+    } catch (py::error_already_set& e) {
+      reportCallbackError(e, nullptr);  // a failing handler loses this record only
     }
   };
 }

@@ -4,7 +4,7 @@ the interpreter exits, and callbacks that keep their thread's state."""
 import threading
 
 import pymorv_sdk as m
-from child_helpers import run_python, wait_until
+from child_helpers import assert_all_ended, run_python, run_pythons, wait_until
 
 HOST = "127.0.0.1"
 
@@ -76,6 +76,50 @@ def test_interpreter_exit_while_daemon_threads_are_inside_client_calls(standin):
         """, standin.ports["RTDE_PORT"], standin.ports["SCRIPT_PORT"])
     assert out.returncode == 0, out.stderr
     assert out.stdout.split() == ["exiting"]
+
+
+def test_a_client_whose_callback_blocks_on_a_full_queue_is_stopped_and_dropped(standin):
+    # Producer and consumer: the consumer stops reading, the callback blocks
+    # on the bounded queue, and the program shuts the client down. Every
+    # call returns; the destructor's wait for the blocked callback is bounded
+    # and leaves the callback to end by itself once the queue is read again.
+    results = run_pythons("""
+        import queue, sys, pymorv_sdk as m
+        kind, port = sys.argv[1], int(sys.argv[2])
+        q = queue.Queue(maxsize=2)
+        calls = []
+
+        def produce(*args):
+            calls.append('in')
+            q.put(args[-1] if kind == 'script' else args[0].popInt64())
+            calls.append('out')
+
+        if kind == 'rtde':
+            c = m.RtdeClient()
+            assert c.connect('127.0.0.1', port) == 0 and c.login('', '') == 0
+            channel = c.setTopic(False, ['sequence'], 500.0, 0)
+            c.subscribe(channel, produce)
+        else:
+            c = m.ScriptClient()
+            c.subscribeVariableUpdate(produce)
+            assert c.connect('127.0.0.1', port) == 0 and c.login('', '') == 0
+            assert c.sendString('\\n'.join('v%d = 1' % i for i in range(5))) == 0
+        while calls.count('in') < 3:  # the third put blocks
+            pass
+        if kind == 'rtde':
+            c.removeTopic(False, channel)
+        c.logout()
+        c.disconnect()
+        del c
+        print('dropped')
+        while calls.count('out') < 3:
+            try:
+                q.get_nowait()
+            except queue.Empty:
+                pass
+        print('callback ended')
+        """, [("rtde", standin.ports["RTDE_PORT"]), ("script", standin.ports["SCRIPT_PORT"])])
+    assert_all_ended(results, "dropped\ncallback ended\n")
 
 
 def test_callbacks_keep_their_threads_local_data(standin):

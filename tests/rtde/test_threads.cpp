@@ -116,14 +116,15 @@ TEST_P(RtdeEach, ACallOutlivesAClientDestroyedByItsOwnRecord) {
 }
 
 TEST_P(RtdeEach, EightPublishersBesideASlowSubscriberKeepTheLink) {
-  limits([](RtdeLimits& l) { l.send_wait = Ms(100); });  // the product's wait
+  // A sender's wait far above any scheduling delay of a loaded machine (a
+  // sanitizer build on two cores), and the polling thread busy still longer.
+  limits([](RtdeLimits& l) { l.send_wait = Ms(1000); });
   connectAndLogin();
   constexpr int kThreads = 8, kEach = 50;
   for (int t = 0; t < kThreads; ++t) ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 0.0, t), t);
   ClientStopper stopper{client};
-  // The polling thread is busy far longer than a sender may wait.
   client->subscribe(0, [this](InputParser&) {
-    std::this_thread::sleep_for(received.fetch_add(1) == 0 ? Ms(300) : Ms(20));
+    std::this_thread::sleep_for(received.fetch_add(1) == 0 ? Ms(1500) : Ms(20));
   });
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
   ASSERT_TRUE(waitReceived(1));

@@ -82,6 +82,8 @@ int StreamTransport::connectWith(const Opener& open) {
     for (const auto& note : notes) LINK_LOG(note.first) << note.second;
   };
   bool already = false;
+  // Subscriptions a late loss left behind: the user's callables go after the lock.
+  TopicTable::Subscribers forgotten;
   try {
     // Records wait until the lock is released: a handler may call back.
     std::lock_guard<std::mutex> serial(connectMutex_);
@@ -114,7 +116,7 @@ int StreamTransport::connectWith(const Opener& open) {
           leftover_ = std::move(leftover);
         }
         peerMaps_.set(std::move(info), link->generation);
-        topics_.adopt(link->generation);
+        forgotten = topics_.adopt(link->generation);
         install(link);
       }
     }

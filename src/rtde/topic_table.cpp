@@ -14,11 +14,12 @@ void TopicTable::reset() {
   link_ = 0;
 }
 
-void TopicTable::adopt(uint64_t generation) {
+TopicTable::Subscribers TopicTable::adopt(uint64_t generation) {
   Subscribers dropped;
   std::lock_guard<std::mutex> guard(mutex_);
   if (link_ != 0 && link_ != generation) clearLocked(dropped);
   link_ = generation;
+  return dropped;
 }
 
 void TopicTable::forget(uint64_t generation) {

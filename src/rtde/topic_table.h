@@ -35,10 +35,13 @@ class TopicTable {
 
   /// Forgets everything; channels 0..99 free in both directions.
   void reset();
+  using Subscribers = std::unordered_map<int, std::shared_ptr<Subscription>>;
+
   /// What is registered from now on belongs to link `generation`; what an
   /// earlier link left (its loss still being handled) is forgotten now.
-  /// Subscriptions made before any link stay.
-  void adopt(uint64_t generation);
+  /// Subscriptions made before any link stay. Returns the subscriptions
+  /// forgotten, for the caller to drop once it holds no lock of its own.
+  [[nodiscard]] Subscribers adopt(uint64_t generation);
   /// Forgets everything when it belongs to link `generation`: a late loss
   /// of an older link leaves a newer link's registrations alone.
   void forget(uint64_t generation);
@@ -69,7 +72,6 @@ class TopicTable {
   std::vector<RateWarning> checkRates(double seconds);
 
  private:
-  using Subscribers = std::unordered_map<int, std::shared_ptr<Subscription>>;
   // Mutex held; the user's callbacks go with `dropped`, after the lock.
   void clearLocked(Subscribers& dropped);
 

@@ -30,21 +30,19 @@ bool readFile(const std::string& path, std::string& out, std::string& reason) {
     reason = std::error_code(error, std::system_category()).message();
     return false;
   };
-  const auto regular = [](const struct stat& st) { return S_ISREG(st.st_mode); };
+  const auto irregular = [&reason](const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return false;
+    reason = "not a regular file";
+    return true;
+  };
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return failed(errno);
-  if (!regular(st)) {
-    reason = "not a regular file";
-    return false;
-  }
+  if (irregular(st)) return false;
   // Without waiting, should the path have become a FIFO meanwhile; checked again once open.
   link::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd) return failed(errno);
   if (::fstat(fd.get(), &st) != 0) return failed(errno);
-  if (!regular(st)) {
-    reason = "not a regular file";
-    return false;
-  }
+  if (irregular(st)) return false;
   char block[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), block, sizeof block);

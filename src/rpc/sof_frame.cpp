@@ -11,6 +11,16 @@ constexpr uint8_t kS = 0x53, kO = 0x4F, kF = 0x46;
 constexpr std::size_t kMaxWidth0 = 0xFFFF;
 // The length must stay positive as a signed 32-bit number with the header.
 constexpr std::size_t kMaxWidth1 = 0x7FFFFFFFu - 8;
+
+// Whether the first `n` bytes (at most four are looked at) may begin a
+// frame: the magic, then a width in use.
+bool mayBeginFrame(const uint8_t* p, std::size_t n) noexcept {
+  constexpr uint8_t magic[] = {kS, kO, kF};
+  for (std::size_t i = 0; i < n && i < sizeof magic; ++i) {
+    if (p[i] != magic[i]) return false;
+  }
+  return n <= sizeof magic || p[sizeof magic] <= 1;
+}
 }  // namespace
 
 void packSofFrame(uint8_t width, const char* payload, std::size_t size, std::vector<char>& out) {
@@ -43,6 +53,24 @@ void SofFrameParser::reset() noexcept {
   length_bytes_left_ = 0;
   length_ = 0;
   buffer_.clear();
+}
+
+bool SofFrameParser::beginsWithHeader(const uint8_t* p, std::size_t size) const noexcept {
+  // Strict, so that the middle of a payload seldom passes for a header.
+  if (size < 4 || !mayBeginFrame(p, 4)) return false;
+  const std::size_t header = p[3] == 0 ? 6 : 8;
+  if (size < header) return false;
+  uint64_t length = 0;
+  for (std::size_t i = 4; i < header; ++i) length = (length << 8) | p[i];
+  if (length == 0 || length > max_payload_) return false;
+  const uint64_t end = header + length;
+  return end >= size || mayBeginFrame(p + end, size - static_cast<std::size_t>(end));
+}
+
+bool SofFrameParser::startDatagram(const char* data, std::size_t size) noexcept {
+  if (!inFrame() || !beginsWithHeader(reinterpret_cast<const uint8_t*>(data), size)) return false;
+  reset();
+  return true;
 }
 
 void SofFrameParser::deliver(const FrameCallback& per_call) {

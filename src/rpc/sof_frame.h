@@ -46,6 +46,15 @@ class SofFrameParser {
   /// parser unusable until reset().
   int parse(const char* data, std::size_t size, const FrameCallback& per_call = nullptr);
 
+  /// For a datagram transport, before parse() of each datagram: `data`
+  /// begins a datagram. When a frame is unfinished and the datagram begins
+  /// with a frame header, the rest of that frame was lost with a datagram:
+  /// the frame is dropped (true) and parse() reads the datagram from its
+  /// start. A header here is whole in the datagram: "SOF", width 0 or 1, a
+  /// length from 1 to the maximum, and a frame that reaches the datagram's
+  /// end or is followed at once by the start of another ("SOF", width).
+  bool startDatagram(const char* data, std::size_t size) noexcept;
+
   /// Back to the start of a frame, partial frame discarded. Keeps capacity.
   void reset() noexcept;
 
@@ -58,6 +67,7 @@ class SofFrameParser {
   enum class State : uint8_t { WaitS, WaitO, WaitF, Width, Length, Payload, Broken };
 
   void deliver(const FrameCallback& per_call);
+  bool beginsWithHeader(const uint8_t* p, std::size_t size) const noexcept;
 
   FrameCallback stored_;
   uint32_t max_payload_;

@@ -51,6 +51,7 @@ RtdeTexts udpTexts() {
   t.recvFailed = "RTDE UDP client recv package failed: ";
   t.retryFailed = "RTDE UDP client recv retry fail\n";
   t.packageErrors = "RTDE UDP ";
+  t.framesCut = "RTDE UDP client dropped frames whose rest was lost: ";
   t.unknownChannelShowsPackage = false;
   return t;
 }

@@ -1,7 +1,9 @@
 // The real-time transport over UDP: the greeting is asked for with the
 // datagram "__getInputOutputMap" and answered in one datagram; afterwards
 // each package goes out as one datagram holding one frame, and the server's
-// datagrams are read as one stream of frames (a frame may span datagrams).
+// datagrams are read as one stream of frames (a frame may span datagrams),
+// except that a datagram beginning with a frame header drops a frame still
+// unfinished: its rest was lost.
 // There is no connection: no probe, no disconnect, no keep-alive, no rate
 // monitor; every check is on the login alone and nothing is ever closed by a
 // failure.

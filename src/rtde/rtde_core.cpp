@@ -132,6 +132,10 @@ bool RtdeCore::feed(const std::shared_ptr<link::Link>& link, const char* data, s
     parser_.reset();  // a partial frame of an older link does not join this one
     parserGeneration_ = link->generation;
   }
+  // A frame left unfinished has lost its rest when a datagram begins with a
+  // header: completed with the next frame's bytes, it would decode as values
+  // that were never sent.
+  if (policy().datagram && parser_.startDatagram(data, size)) frameCut();
   reading_ = link.get();
   const int result = parser_.parse(data, size);
   reading_ = nullptr;
@@ -139,6 +143,17 @@ bool RtdeCore::feed(const std::shared_ptr<link::Link>& link, const char* data, s
   LINK_LOG(LogError) << texts_.recvFailed << "frame longer than " << parser_.maxPayload() << " bytes";
   parser_.reset();
   return false;
+}
+
+void RtdeCore::frameCut() {
+  // Counted always, recorded at most once a period: a lossy network must not
+  // flood the log.
+  const uint64_t cut = framesCut_.fetch_add(1, std::memory_order_relaxed) + 1;
+  const auto now = Clock::now();
+  if (now < nextFramesCutRecord_) return;
+  nextFramesCutRecord_ = now + limits().frames_cut_record_period;
+  LINK_LOG(LogWarning) << texts_.framesCut << cut - framesCutRecorded_;
+  framesCutRecorded_ = cut;
 }
 
 bool RtdeCore::readFailed(const std::error_code& error) {

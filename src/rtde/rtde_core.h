@@ -9,6 +9,7 @@
 // keep-alive when idle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ struct RtdeTexts {
   const char* recvFailed;   ///< followed by the error's text
   const char* retryFailed;  ///< the fourth failed read in a row
   const char* packageErrors;  ///< begins the parse and type error texts
+  const char* framesCut;      ///< datagram transport: followed by the count of frames dropped
   bool unknownChannelShowsPackage;  ///< "Cannot find chanel N: "<json>""
 };
 
@@ -79,6 +81,10 @@ class RtdeCore : public link::LinkCore {
     return 0;
   }
 
+  /// Datagram transport: frames dropped because the datagram with their
+  /// rest was lost.
+  uint64_t framesCut() const { return framesCut_.load(std::memory_order_relaxed); }
+
   /// Call before connecting (tests only).
   void setLimits(const Limits& limits);
   Limits limits() const;
@@ -94,7 +100,8 @@ class RtdeCore : public link::LinkCore {
 
   /// Feeds received bytes to the frame parser, fresh for every link, which
   /// dispatches each whole frame. False when a frame is longer than allowed
-  /// (logged; the parser starts over).
+  /// (logged; the parser starts over). On a datagram link the bytes are one
+  /// datagram, and a frame whose rest was lost is dropped (frameCut()).
   bool feed(const std::shared_ptr<link::Link>& link, const char* data, std::size_t size);
   /// Logs a failed read and counts it: true at the fourth in a row.
   bool readFailed(const std::error_code& error);
@@ -111,16 +118,20 @@ class RtdeCore : public link::LinkCore {
  private:
   int publishRecipe(const common_interface::RtdeRecipe& recipe);
   int sendFrame(const std::vector<uint8_t>& frame);
+  void frameCut();
 
   const RtdeTexts texts_;
   mutable std::mutex limitsMutex_;
   Limits limits_;
+  std::atomic<uint64_t> framesCut_{0};  // written by the thread, read by anyone
 
   // Thread only.
   SofFrameParser parser_;
   uint64_t parserGeneration_ = 0;
   const link::Link* reading_ = nullptr;  // the link whose bytes are being parsed
   int retryCount_ = 0;
+  uint64_t framesCutRecorded_ = 0;
+  link::Clock::time_point nextFramesCutRecord_{};
   PackageDispatcher dispatcher_;
 };
 

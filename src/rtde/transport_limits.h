@@ -17,6 +17,8 @@ struct RtdeLimits {
   std::chrono::milliseconds rate_period{5000};
   /// Datagram transport: pause after the fourth failed receive in a row.
   std::chrono::milliseconds retry_pause{1000};
+  /// Datagram transport: at most one record of dropped cut frames per period.
+  std::chrono::milliseconds frames_cut_record_period{5000};
   uint32_t max_frame_payload = 1u << 20;
 };
 

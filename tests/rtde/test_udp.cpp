@@ -1,13 +1,17 @@
 // What is the UDP transport's own: the greeting request and its answer, no
-// connection operations, datagrams that split and merge frames, strangers
-// ignored, receive failures that rest instead of spinning, reconnecting
-// while logged in.
+// connection operations, datagrams that split and merge frames, frames whose
+// rest was lost with a datagram, strangers ignored, receive failures that
+// rest instead of spinning, reconnecting while logged in.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <iterator>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <asio/error.hpp>
 
@@ -245,4 +249,101 @@ TEST_F(RtdeUdp, StreamedPackagesSplitOrMergedArriveWhole) {
   }
   EXPECT_EQ(log.count("RTDE UDP type_error"), 0);
   EXPECT_EQ(log.count("RTDE UDP parse_error"), 0);
+}
+
+// A lossy network: each package datagram loses its tail (cut inside the
+// magic, the width, the length, the payload, the last value), and a whole
+// package follows it. Only packages sent whole may reach the subscriber, and
+// every one of them must.
+TEST_F(RtdeUdp, AFrameWhoseTailWasLostIsDroppedAndTheWholeOnesAfterItArrive) {
+  limits([](RtdeLimits& l) { l.frames_cut_record_period = std::chrono::hours(1); });
+  connectAndLogin();
+  std::mutex mutex;
+  std::vector<std::vector<double>> got;
+  ClientStopper stopper{client};
+  client->subscribe(3, [&](InputParser& p) {
+    std::lock_guard<std::mutex> guard(mutex);
+    got.push_back(p.popVectorDouble());
+    received.fetch_add(1);
+  });
+  const auto joints = [](double base) {
+    std::vector<double> q;
+    for (int j = 0; j < 6; ++j) q.push_back(base + 0.125 * j);
+    return q;
+  };
+  const auto frameOf = [](const std::vector<double>& q) { return packageFrame(json::array({3, q})); };
+  struct Cut {
+    int at;             // > 0: the bytes of the frame that arrive; < 0: the bytes lost at its end
+    bool whole_before;  // a whole frame precedes the cut one in its datagram
+  };
+  const Cut cuts[] = {{-3, false}, {-1, false}, {-5, false}, {-3, true}, {1, false},
+                      {3, false},  {4, false},  {5, false},  {6, false}, {8, false}};
+  std::vector<std::vector<double>> whole;
+  double base = 1000.0;
+  for (const Cut& cut : cuts) {
+    std::string datagram;
+    if (cut.whole_before) {
+      whole.push_back(joints(base += 10));
+      datagram = frameOf(whole.back());
+    }
+    const std::string lost = frameOf(joints(base += 10));
+    datagram += lost.substr(0, cut.at > 0 ? cut.at : lost.size() + cut.at);
+    service.sendRaw(datagram);
+    whole.push_back(joints(base += 10));
+    service.sendRaw(frameOf(whole.back()));
+  }
+  EXPECT_TRUE(waitReceived(static_cast<int>(whole.size())));
+  std::lock_guard<std::mutex> guard(mutex);
+  EXPECT_EQ(got, whole);
+  // Every drop is counted; the log has one record of it per period, no more.
+  EXPECT_EQ(udp().framesCut(), std::size(cuts));
+  EXPECT_EQ(log.count("RTDE UDP client dropped frames whose rest was lost: "), 1);
+  EXPECT_EQ(log.count("RTDE UDP parse_error"), 0);
+}
+
+// A payload may hold the bytes "SOF" anywhere: a continuation that begins
+// with them, but not with a whole header that fits, still completes its frame.
+TEST_F(RtdeUdp, AContinuationThatOnlyLooksLikeAHeaderCompletesItsFrame) {
+  connectAndLogin();
+  std::mutex mutex;
+  std::vector<std::vector<double>> got;
+  ClientStopper stopper{client};
+  client->subscribe(3, [&](InputParser& p) {
+    std::lock_guard<std::mutex> guard(mutex);
+    got.push_back(p.popVectorDouble());
+    received.fetch_add(1);
+  });
+  struct Lookalike {
+    uint64_t bits;  // a double, written big-endian by CBOR: its bytes begin a continuation
+    std::size_t second_cut;  // > 0: the continuation ends this many bytes into the value
+  };
+  const Lookalike lookalikes[] = {
+      {0x534F4607000000FF, 0},  // a width the protocol does not use
+      {0x534F4601FFFFFFF0, 0},  // width 1, longer than any frame taken
+      {0x534F460000001234, 6},  // an empty frame, alone in its datagram
+      {0x534F460000021234, 0},  // a frame ending inside the datagram, no frame after it
+      {0x534F4600FF001234, 5},  // a header not whole in the datagram
+  };
+  std::vector<std::vector<double>> sent;
+  for (const Lookalike& l : lookalikes) {
+    double value;
+    std::memcpy(&value, &l.bits, sizeof value);
+    sent.push_back({value, 1.5});
+    const std::string frame = packageFrame(json::array({3, sent.back()}));
+    std::string bytes(8, '\0');
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(l.bits >> (56 - 8 * i));
+    const std::size_t at = frame.find(bytes);
+    ASSERT_NE(at, std::string::npos);
+    service.sendRaw(frame.substr(0, at));
+    if (l.second_cut > 0) {
+      service.sendRaw(frame.substr(at, l.second_cut));
+      service.sendRaw(frame.substr(at + l.second_cut));
+    } else {
+      service.sendRaw(frame.substr(at));
+    }
+  }
+  EXPECT_TRUE(waitReceived(static_cast<int>(sent.size())));
+  std::lock_guard<std::mutex> guard(mutex);
+  EXPECT_EQ(got, sent);
+  EXPECT_EQ(udp().framesCut(), 0u);
 }

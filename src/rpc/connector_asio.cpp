@@ -27,10 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr auto kLockWait = std::chrono::milliseconds(100);
-constexpr std::size_t kMaxTimedOutIds = 64;
-// A timed-out id is watched for the late answer during this many answered
-// requests; an answer later than that is taken for lost.
-constexpr uint64_t kWatchedAnswers = 64;
 // retire() waits this long at most for other threads' operations; the
 // lockless disconnect before it makes a running request end at once, so only
 // a handler that blocks can use it up.
@@ -260,7 +256,6 @@ int ConnectorAsio::connect(const std::string& host, int port) {
     QUOR_LOG(getLogHandler(), LogDebug) << "Disconnect before connect to " << host << ":" << port;
   }
   timed_out_ids_.clear();
-  answered_ = 0;
   parser_.reset();
   const int64_t timeout_ms = socket_timeout_ms_.load();
   const int fd = openSocket(timeout_ms);
@@ -375,7 +370,7 @@ void ConnectorAsio::writeFrame(int fd, Clock::time_point deadline, const std::st
   const asio::error_code error = link::sendWithin(fd, frame_.data(), frame_.size(), deadline, sent);
   if (!error) return;
   if (error == asio::error::timed_out) {
-    if (sent == 0) failTimeout(request);
+    if (sent == 0) failTimeout(request, false);  // no answer can come
     // Half a frame on the stream: nothing sent after it could be read right.
     closeLink(CloseKind::FoundClosed, error.message());
     throw MorvException(Timeout, "RPC request timeout.");
@@ -411,10 +406,7 @@ std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, cons
       if (parser_.parse(receive_buffer_.data(), static_cast<std::size_t>(n), on_frame) == SofFrameParser::kTooLong) {
         failBroken(ReadFailed, "RPC client recv package failed: " + asio::error_code(asio::error::message_size).message());
       }
-      if (ready) {
-        countAnswered();
-        return response_;
-      }
+      if (ready) return response_;
       // An empty frame ends the reading without an answer, as a time-out would.
       if (empty_frame) failTimeout(request);
       if (!frame_seen && connected_.load()) QUOR_LOG(getLogHandler(), LogDebug) << "Read more ...";
@@ -449,14 +441,13 @@ void ConnectorAsio::rememberTimedOut(const std::string& request) {
   if (!parsed.is_object()) return;
   const auto id = parsed.find("id");
   if (id == parsed.end() || id->is_null()) return;
-  timed_out_ids_.push_back({id->dump(), answered_ + kWatchedAnswers});
-  if (timed_out_ids_.size() > kMaxTimedOutIds) timed_out_ids_.pop_front();
-}
-
-void ConnectorAsio::countAnswered() {
-  ++answered_;
-  // Ids are kept in the order they timed out, so the oldest expire first.
-  while (!timed_out_ids_.empty() && timed_out_ids_.front().watched_until <= answered_) timed_out_ids_.pop_front();
+  if (timed_out_ids_.size() >= kMaxWatchedIds) {
+    // Forgetting an id could let its answer through as a later call's:
+    // the link goes instead.
+    closeLink(CloseKind::FoundClosed, std::to_string(kMaxWatchedIds) + " timed-out requests still unanswered");
+    return;
+  }
+  timed_out_ids_.insert(id->dump());
 }
 
 std::size_t ConnectorAsio::watchedTimedOutIds() {
@@ -470,14 +461,10 @@ bool ConnectorAsio::isStaleResponse(const char* data, std::size_t size) {
   if (!parsed.is_object()) return false;
   const auto id = parsed.find("id");
   if (id == parsed.end()) return false;
-  const std::string key = id->dump();
-  for (auto it = timed_out_ids_.begin(); it != timed_out_ids_.end(); ++it) {
-    if (it->id == key) {
-      timed_out_ids_.erase(it);
-      return true;
-    }
-  }
-  return false;
+  const auto it = timed_out_ids_.find(id->dump());
+  if (it == timed_out_ids_.end()) return false;
+  timed_out_ids_.erase(it);  // one answer per request: the next with this id is not late
+  return true;
 }
 
 }  // namespace morv_sdk

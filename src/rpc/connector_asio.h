@@ -19,10 +19,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <asio/error.hpp>
@@ -76,6 +76,11 @@ class ConnectorAsio : public Connector {
   /// Diagnostics: ids of timed-out requests whose late answers are still
   /// being watched for (0 when another thread's request holds the link).
   std::size_t watchedTimedOutIds();
+  /// A late answer is watched for until it comes or the link ends. A time-out
+  /// that would watch more than this many closes the link instead (log
+  /// record, event 1): at the default 10 ms timeout, a controller silent for
+  /// about 40 s.
+  static constexpr std::size_t kMaxWatchedIds = 4096;
 
   /// [Blocking, bounded] The owner goes (call after disconnect): waits until
   /// the operations of other threads on this connector, with their handler
@@ -89,11 +94,6 @@ class ConnectorAsio : public Connector {
  private:
   class Scope;
   enum class CloseKind { Disconnect, FoundClosed };
-
-  struct TimedOutId {
-    std::string id;
-    uint64_t watched_until;  // the answered-request count after which it is forgotten
-  };
 
   std::string exchange(const std::string& request);
   void writeFrame(int fd, std::chrono::steady_clock::time_point deadline, const std::string& request);
@@ -109,7 +109,6 @@ class ConnectorAsio : public Connector {
   void afterUnlock(bool held_lock);
   void rememberTimedOut(const std::string& request);
   bool isStaleResponse(const char* data, std::size_t size);
-  void countAnswered();
   void setLastRequest(const std::string& request);
   std::string lastRequest();
 
@@ -128,10 +127,11 @@ class ConnectorAsio : public Connector {
   std::mutex last_request_mutex_;
   std::string last_request_;
   std::string response_;
-  // Ids of requests of this link that timed out: their late answers are
-  // dropped. Each is watched for a while only, as an answer may never come.
-  std::deque<TimedOutId> timed_out_ids_;
-  uint64_t answered_ = 0;  // requests of this link that got their answer
+  // Ids (as JSON text) of requests of this link that timed out and whose
+  // answers have not come yet: those answers are dropped whenever they come.
+  // Request ids are random, so neither their order nor a range tells a late
+  // answer; each id is kept until its answer has come or the link ends.
+  std::unordered_multiset<std::string> timed_out_ids_;
 
   std::atomic<bool> connected_{false};
   std::atomic<bool> logined_{false};

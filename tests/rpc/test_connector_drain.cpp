@@ -1,7 +1,9 @@
 // What a request finds on the stream before its own answer: the tail of an
-// answer cut by a time-out, a peer that never pauses, and the ids of answers
-// that never came.
+// answer cut by a time-out, a peer that never pauses, answers held through a
+// long stall, and the ids of answers that never came.
 #include <gtest/gtest.h>
+
+#include <deque>
 
 #include "frame_io.h"
 
@@ -137,20 +139,112 @@ TEST_F(RawPeer, PeerThatNeverPausesCannotHoldARequestPastItsTimeout) {
   EXPECT_LT(took, std::chrono::seconds(2));  // without its bound: up to the flood's end (20 s)
 }
 
-// An answer that never comes is watched for only so long: after 64 answered
-// requests its id is forgotten, and later answers are no longer checked
-// against it.
-TEST_F(ConnectorFixture, IdOfAnAnswerThatNeverComesIsForgotten) {
-  morv_standin::Fault silent;
-  silent.times = 1;
-  silent.no_answer = true;
-  controller.rpc().script(kVersion, silent);
-  connector.setRequestTimeout(30);
-  EXPECT_EQ(sendCode(request(kVersion)), -6);
-  EXPECT_EQ(connector.watchedTimedOutIds(), 1u);
+// A controller that stalls holds back the answers to several hundred
+// requests (each times out), then sends them in order, a little apart, while
+// it answers every new request at once; some of those answers have a held
+// one right behind them in the same write. No call may take another
+// request's answer, and once the held answers are through, the same link
+// answers as before.
+TEST_F(RawPeer, AnswersHeldThroughALongStallNeverAnswerLaterCalls) {
+  constexpr int kHeld = 300;
+  std::mutex write_mutex;  // one writer at a time; guards `held` too
+  std::deque<std::string> held;
+  std::atomic<bool> stalled{true};
+  std::atomic<bool> flushed{false};
+  std::thread responder([&] {
+    for (int n = 0;; ++n) {
+      const std::string request_text = readRequest();
+      if (request_text.empty()) return;  // the link was closed
+      const std::string answer = answerTo(request_text, std::to_string(n));
+      std::lock_guard<std::mutex> guard(write_mutex);
+      if (stalled.load()) {
+        held.push_back(answer);
+      } else if (n % 2 == 1 && !held.empty()) {
+        sendAll(peer, answer + held.front());
+        held.pop_front();
+      } else {
+        sendAll(peer, answer);
+      }
+    }
+  });
+  std::thread flusher([&] {
+    while (stalled.load()) std::this_thread::sleep_for(milliseconds(1));
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> guard(write_mutex);
+        if (held.empty()) break;
+        sendAll(peer, held.front());
+        held.pop_front();
+      }
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    flushed.store(true);
+  });
+
+  connector.setRequestTimeout(5);
+  int not_timed_out = 0;
+  for (int i = 0; i < kHeld; ++i) not_timed_out += sendCode(request(kVersion)) != -6;
+  stalled.store(false);
   connector.setRequestTimeout(5000);
-  for (int i = 0; i < 63; ++i) ASSERT_EQ(sendCode(request(kVersion)), 0);
-  EXPECT_EQ(connector.watchedTimedOutIds(), 1u);
-  EXPECT_EQ(sendCode(request(kVersion)), 0);
-  EXPECT_EQ(connector.watchedTimedOutIds(), 0u);
+  int calls = 0;
+  int wrong = 0;
+  std::string first_wrong;
+  const auto call = [&] {
+    ++calls;
+    const std::string id = quor::morv_sdk::generateRequestId();
+    std::string got;
+    try {
+      got = connector.Send(request(kNames, id));
+      if (idOf(got) == id) return;
+    } catch (const std::exception& e) {
+      got = e.what();
+    }
+    if (wrong++ == 0) first_wrong = "call " + std::to_string(calls) + " (" + id + ") got " + got;
+  };
+  while (!flushed.load()) call();
+  for (int i = 0; i < 20; ++i) call();  // after the stall
+  const std::size_t watched = connector.watchedTimedOutIds();
+  const bool up = connector.hasConnected();
+  connector.disconnect();
+  responder.join();
+  flusher.join();
+
+  EXPECT_EQ(not_timed_out, 0);
+  EXPECT_EQ(wrong, 0) << "of " << calls << " calls; first: " << first_wrong;
+  EXPECT_EQ(watched, 0u);  // every late answer was recognised
+  EXPECT_TRUE(up);
+}
+
+// An answer that may still come is watched for as long as the link lives,
+// however many answered requests pass; past the connector's bound the link
+// is closed and reported rather than an id forgotten.
+TEST_F(RawPeer, TooManyUnansweredRequestsCloseTheLink) {
+  connector.setEventHandler(recorder.eventHandler());
+  connector.setRequestTimeout(5000);
+  // An empty frame ends a request as its time-out would, without the wait
+  // (the byte behind it gets it seen at once); the others are answered.
+  const std::string empty_frame = morv_standin::frameBytes("") + "\n";
+  std::thread server([&] {
+    for (int n = 0;; ++n) {
+      const std::string request_text = readRequest();
+      if (request_text.empty()) return;  // the link was closed
+      sendAll(peer, n % 2 ? answerTo(request_text, "1") : empty_frame);
+    }
+  });
+  int unexpected = 0;
+  for (std::size_t i = 0; i < 2 * ConnectorAsio::kMaxWatchedIds; ++i) {
+    unexpected += sendCode(request(kVersion)) != (i % 2 ? 0 : -6);
+  }
+  const std::size_t watched = connector.watchedTimedOutIds();
+  const std::size_t events_before = recorder.events().size();
+  const int over = sendCode(request(kVersion));
+  const int after = sendCode(request(kVersion));
+  server.join();
+
+  EXPECT_EQ(unexpected, 0);
+  EXPECT_EQ(watched, ConnectorAsio::kMaxWatchedIds);
+  EXPECT_EQ(events_before, 0u);
+  EXPECT_EQ(over, -6);
+  EXPECT_EQ(recorder.events(), std::vector<int>{1});
+  EXPECT_EQ(after, -1);
 }

@@ -12,7 +12,9 @@
 // request that cannot start within 100 ms fails as busy. Log records are
 // made on the thread of the operation that logs: a log handler must not call
 // back into this client. The event handler (event 1: the link was closed or
-// found closed) runs with no lock of the client held.
+// found closed) runs with no lock of the client held. From Python every call
+// keeps the interpreter lock while it waits, so Ctrl-C is handled once the
+// call returns.
 #pragma once
 
 #include <string>
@@ -42,7 +44,9 @@ class MORV_EXPORT RpcClient : public common_interface::MorvApi {
   /// A non-empty handler replaces the current one.
   void setLogHandler(LogHandler handler);
   /// [Blocking] Opens the TCP link to a numeric IPv4 address (names are not
-  /// resolved) and checks the controller's interface version (0.23.x).
+  /// resolved) and checks the controller's interface version (0.23.x). The
+  /// version query is tried up to three times, so after the TCP connect (at
+  /// most 10 s) this can take up to three request timeouts.
   /// Returns 0; 0 at once on a live link whose version was verified; -8 when
   /// the connection fails; -15 when the version query fails (the link stays
   /// open, and a later connect checks again) or does not match (the link is

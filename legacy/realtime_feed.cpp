@@ -75,16 +75,20 @@ class Delivery {
   std::uint64_t ticket_ = 0;
 };
 
+/// Under feedMutex: whether every delivery that began before `ticket` has
+/// finished.
+bool finishedBefore(const ServiceInterfaceImpl& impl, std::uint64_t ticket) {
+  const auto& running = impl.deliveriesRunning;
+  return std::none_of(running.begin(), running.end(), [&](std::uint64_t each) { return each < ticket; });
+}
+
 /// Under `lock` (feedMutex): returns once the deliveries that began before
 /// have finished, or after the limit; at once on a delivery thread (two
 /// objects' callbacks could wait for each other).
 void awaitLocked(ServiceInterfaceImpl& impl, std::unique_lock<std::mutex>& lock) {
   if (t_delivering != nullptr) return;
   const std::uint64_t before = impl.nextDelivery;
-  impl.deliveryFinished.wait_for(lock, impl.deliveryWaitLimit, [&] {
-    const auto& running = impl.deliveriesRunning;
-    return std::none_of(running.begin(), running.end(), [&](std::uint64_t ticket) { return ticket < before; });
-  });
+  impl.deliveryFinished.wait_for(lock, impl.deliveryWaitLimit, [&] { return finishedBefore(impl, before); });
 }
 
 /// Stores a pair (not on a silenced object); from another thread, returns
@@ -128,6 +132,7 @@ LogHandler logDelivery(ServiceInterfaceImpl& impl, rs::LogPrintCallback callback
 bool silenceFeed(ServiceInterfaceImpl& impl) noexcept {
   std::lock_guard<std::mutex> lock(impl.feedMutex);
   if (impl.feedSilenced.exchange(true)) return false;
+  impl.silencedAt = impl.nextDelivery;
   impl.jointStatusCallback = nullptr;
   impl.roadPointCallback = nullptr;
   impl.endSpeedCallback = nullptr;
@@ -139,6 +144,12 @@ bool silenceFeed(ServiceInterfaceImpl& impl) noexcept {
 void awaitDeliveries(ServiceInterfaceImpl& impl) noexcept {
   std::unique_lock<std::mutex> lock(impl.feedMutex);
   awaitLocked(impl, lock);
+}
+
+bool callbacksDone(ServiceInterfaceImpl& impl) noexcept {
+  if (t_delivering != nullptr) return false;
+  std::lock_guard<std::mutex> lock(impl.feedMutex);
+  return impl.feedSilenced.load() && finishedBefore(impl, impl.silencedAt);
 }
 
 void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser) {

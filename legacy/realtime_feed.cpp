@@ -169,12 +169,12 @@ void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& pa
     rs::JointStatus& joint = joints[i];
     joint.current = truncateClamped<std::int32_t>(lists[kCurrent][i] * 1000);
     joint.speed = truncateClamped<std::int32_t>(lists[kQd][i] / kPi * 180);
-    joint.position = static_cast<float>(lists[kQ][i]);
-    joint.voltage = static_cast<float>(lists[kVoltage][i]);
-    joint.temperature = static_cast<float>(lists[kTemperature][i]);
+    joint.position = narrowToFloat(lists[kQ][i]);
+    joint.voltage = narrowToFloat(lists[kVoltage][i]);
+    joint.temperature = narrowToFloat(lists[kTemperature][i]);
     joint.targetCurrent = truncateClamped<std::int32_t>(lists[kTargetCurrent][i] * 1000);
-    joint.targetSpeed = static_cast<float>(lists[kTargetQd][i] / kPi * 180);
-    joint.targetPosition = static_cast<float>(lists[kTargetQ][i]);
+    joint.targetSpeed = narrowToFloat(lists[kTargetQd][i] / kPi * 180);
+    joint.targetPosition = narrowToFloat(lists[kTargetQ][i]);
     joint.errorCode = 0;
   }
   const std::vector<double>& pose = lists[kPose];

@@ -18,10 +18,10 @@ RobotSafetyParameterRange safetyParametersOf(const morv_robot_namespace::RobotSa
   RobotSafetyParameterRange range{};
   range.tp_3pe_for_handguide = 0;
   auto& limits = range.params[0];
-  limits.power = static_cast<float>(config.powerLimit);
-  limits.momentum = static_cast<float>(config.momentumLimit);
-  limits.tcp_speed = static_cast<float>(config.tcpSpeedLimit);
-  limits.tcp_force = static_cast<float>(config.tcpForceLimit);
+  limits.power = narrowToFloat(config.powerLimit);
+  limits.momentum = narrowToFloat(config.momentumLimit);
+  limits.tcp_speed = narrowToFloat(config.tcpSpeedLimit);
+  limits.tcp_force = narrowToFloat(config.tcpForceLimit);
   limits.qdmax.assign(std::begin(config.jointSpeedLimit), std::end(config.jointSpeedLimit));
   return range;
 }

@@ -75,16 +75,20 @@ class Delivery {
   std::uint64_t ticket_ = 0;
 };
 
+/// Under feedMutex: whether every delivery that began before `ticket` has
+/// finished.
+bool finishedBefore(const ServiceInterfaceImpl& impl, std::uint64_t ticket) {
+  const auto& running = impl.deliveriesRunning;
+  return std::none_of(running.begin(), running.end(), [&](std::uint64_t each) { return each < ticket; });
+}
+
 /// Under `lock` (feedMutex): returns once the deliveries that began before
 /// have finished, or after the limit; at once on a delivery thread (two
 /// objects' callbacks could wait for each other).
 void awaitLocked(ServiceInterfaceImpl& impl, std::unique_lock<std::mutex>& lock) {
   if (t_delivering != nullptr) return;
   const std::uint64_t before = impl.nextDelivery;
-  impl.deliveryFinished.wait_for(lock, impl.deliveryWaitLimit, [&] {
-    const auto& running = impl.deliveriesRunning;
-    return std::none_of(running.begin(), running.end(), [&](std::uint64_t ticket) { return ticket < before; });
-  });
+  impl.deliveryFinished.wait_for(lock, impl.deliveryWaitLimit, [&] { return finishedBefore(impl, before); });
 }
 
 /// Stores a pair (not on a silenced object); from another thread, returns
@@ -128,6 +132,7 @@ LogHandler logDelivery(ServiceInterfaceImpl& impl, rs::LogPrintCallback callback
 bool silenceFeed(ServiceInterfaceImpl& impl) noexcept {
   std::lock_guard<std::mutex> lock(impl.feedMutex);
   if (impl.feedSilenced.exchange(true)) return false;
+  impl.silencedAt = impl.nextDelivery;
   impl.jointStatusCallback = nullptr;
   impl.roadPointCallback = nullptr;
   impl.endSpeedCallback = nullptr;
@@ -139,6 +144,12 @@ bool silenceFeed(ServiceInterfaceImpl& impl) noexcept {
 void awaitDeliveries(ServiceInterfaceImpl& impl) noexcept {
   std::unique_lock<std::mutex> lock(impl.feedMutex);
   awaitLocked(impl, lock);
+}
+
+bool callbacksDone(ServiceInterfaceImpl& impl) noexcept {
+  if (t_delivering != nullptr) return false;
+  std::lock_guard<std::mutex> lock(impl.feedMutex);
+  return impl.feedSilenced.load() && finishedBefore(impl, impl.silencedAt);
 }
 
 void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& parser) {
@@ -158,12 +169,12 @@ void handleRealtimePackage(ServiceInterfaceImpl& impl, morv_sdk::InputParser& pa
     rs::JointStatus& joint = joints[i];
     joint.current = truncateClamped<std::int32_t>(lists[kCurrent][i] * 1000);
     joint.speed = truncateClamped<std::int32_t>(lists[kQd][i] / kPi * 180);
-    joint.position = static_cast<float>(lists[kQ][i]);
-    joint.voltage = static_cast<float>(lists[kVoltage][i]);
-    joint.temperature = static_cast<float>(lists[kTemperature][i]);
+    joint.position = narrowToFloat(lists[kQ][i]);
+    joint.voltage = narrowToFloat(lists[kVoltage][i]);
+    joint.temperature = narrowToFloat(lists[kTemperature][i]);
     joint.targetCurrent = truncateClamped<std::int32_t>(lists[kTargetCurrent][i] * 1000);
-    joint.targetSpeed = static_cast<float>(lists[kTargetQd][i] / kPi * 180);
-    joint.targetPosition = static_cast<float>(lists[kTargetQ][i]);
+    joint.targetSpeed = narrowToFloat(lists[kTargetQd][i] / kPi * 180);
+    joint.targetPosition = narrowToFloat(lists[kTargetQ][i]);
     joint.errorCode = 0;
   }
   const std::vector<double>& pose = lists[kPose];

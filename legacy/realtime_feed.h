@@ -46,6 +46,12 @@ bool silenceFeed(ServiceInterfaceImpl& impl) noexcept;
 /// of any object: it may be the delivery waited for, or one that it waits for.
 void awaitDeliveries(ServiceInterfaceImpl& impl) noexcept;
 
+/// True on a thread that delivers no callback (of any object) once the
+/// object is silenced and every delivery that began before has finished:
+/// its threads then call no callback any more and return promptly from what
+/// they handle.
+bool callbacksDone(ServiceInterfaceImpl& impl) noexcept;
+
 /// Legacy event type of a controller message code.
 int legacyEventType(int code) noexcept;
 

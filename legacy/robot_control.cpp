@@ -18,6 +18,7 @@ namespace rs = morv_robot_namespace;
 using quor::common_interface::RobotModeType;
 using quor::common_interface::RuntimeState;
 using quor::common_interface::SafetyModeType;
+using quor::legacy::narrowToFloat;
 using quor::legacy::ServiceInterfaceImpl;
 using quor::legacy::truncateClamped;
 using quor::legacy::withLegacyHandler;
@@ -343,12 +344,12 @@ int ServiceInterface::robotServiceGetRobotJointStatus(rs::JointStatus* joints, i
       rs::JointStatus& joint = joints[i];
       joint.current = truncateClamped<std::int32_t>(currents[i]);
       joint.speed = truncateClamped<std::int32_t>(speeds[i]);
-      joint.position = static_cast<float>(positions[i]);
-      joint.voltage = static_cast<float>(voltages[i]);
-      joint.temperature = static_cast<float>(temperatures[i]);
+      joint.position = narrowToFloat(positions[i]);
+      joint.voltage = narrowToFloat(voltages[i]);
+      joint.temperature = narrowToFloat(temperatures[i]);
       joint.targetCurrent = truncateClamped<std::int32_t>(targetCurrents[i]);
-      joint.targetSpeed = static_cast<float>(targetSpeeds[i]);
-      joint.targetPosition = static_cast<float>(targetPositions[i]);
+      joint.targetSpeed = narrowToFloat(targetSpeeds[i]);
+      joint.targetPosition = narrowToFloat(targetPositions[i]);
     }
     return wanted > covered ? static_cast<int>(rs::ErrResolveResponse) : 0;
   });
@@ -358,8 +359,8 @@ int ServiceInterface::robotServiceGetRobotDiagnosisInfo(rs::RobotDiagnosis& diag
   ServiceInterfaceImpl& self = *impl;
   return withLegacyHandler([&] {
     const auto state = self.robot()->getRobotState();
-    diagnosis.robotCurrent = static_cast<float>(state->getRobotCurrent());
-    diagnosis.robotVoltage = static_cast<float>(state->getRobotVoltage());
+    diagnosis.robotCurrent = narrowToFloat(state->getRobotCurrent());
+    diagnosis.robotVoltage = narrowToFloat(state->getRobotVoltage());
     diagnosis.controlBoxTemperature = truncateClamped<std::int8_t>(state->getControlBoxTemperature());
     const SafetyModeType safety = state->getSafetyModeType();
     diagnosis.robotEmergencyStop = safety == SafetyModeType::RobotEmergencyStop;

@@ -1,9 +1,11 @@
 // rs_ functions: the global move profile and waypoints.
 #include "morv/legacy/rs_api.h"
+#include "narrow.h"
 #include "rs_context.h"
 
 using quor::legacy::kRsOk;
 using quor::legacy::kRsOutOfRange;
+using quor::legacy::narrowToFloat;
 using quor::legacy::RsContext;
 using quor::legacy::rsCall;
 namespace rs = morv_robot_namespace;
@@ -95,7 +97,7 @@ int rs_add_waypoint(int handle, const double joints[6]) {
 int rs_set_blend_radius(int handle, double radius) {
   return rsCall(handle, [&](RsContext& c) {
     if (!(radius > 0.0 && radius <= 0.05)) return kRsOutOfRange;  // NaN included
-    return c.service.robotServiceSetGlobalBlendRadius(static_cast<float>(radius));
+    return c.service.robotServiceSetGlobalBlendRadius(narrowToFloat(radius));
   });
 }
 

@@ -34,6 +34,11 @@ ServiceInterfaceImpl* ServiceInterfaceImpl::create() {
 void ServiceInterfaceImpl::releaseLastCopy(ServiceInterfaceImpl& impl) noexcept {
   // A C API context was silenced, and waited for, as it left its table.
   if (silenceFeed(impl)) awaitDeliveries(impl);
+  // The polling thread holds the object for all of a package, around its
+  // callbacks too; ending the RTDE client joins that thread, so that the
+  // object ends here. Not while a callback may still run: from a callback,
+  // or past a wait that ran out, the object ends as that callback returns.
+  if (callbacksDone(impl)) impl.rtdeClient.reset();
   const std::shared_ptr<ServiceInterfaceImpl> last = std::move(impl.keepAlive);
 }
 

@@ -2,9 +2,12 @@
 // every value the legacy calls keep between calls.
 //
 // Lifetime: the ServiceInterface copies count themselves in refCount and
-// share one hold on the object (keepAlive); each delivery of a callback holds
-// it as well, so the object ends when the last copy has gone and no delivery
-// runs any more, on whichever thread comes last.
+// share one hold on the object (keepAlive); a thread that delivers callbacks
+// holds it as well, for all of a package or log record. The last copy's end,
+// on a thread that delivers no callback, waits for the callbacks in progress
+// and ends the polling thread before it lets go, so that the object ends on
+// that thread; otherwise (from a callback, or past a wait that ran out) it
+// ends as the last delivery that holds it returns.
 //
 // Locks (no legacy operation holds two at once; none is held over a user
 // callback):
@@ -44,8 +47,9 @@ struct ServiceInterfaceImpl {
   /// A new object that holds itself (keepAlive) for its first copy.
   static ServiceInterfaceImpl* create();
   /// The last copy's end: silences the callbacks, waits (bounded) for a
-  /// delivery in progress unless on a delivery thread, and lets go of the
-  /// copies' hold. The object ends here, or when that delivery returns.
+  /// delivery in progress unless on a delivery thread, ends the RTDE client
+  /// once no callback runs any more, and lets go of the copies' hold. The
+  /// object ends here, or when a callback still running returns.
   static void releaseLastCopy(ServiceInterfaceImpl& impl) noexcept;
 
   ServiceInterfaceImpl();
@@ -145,6 +149,8 @@ struct ServiceInterfaceImpl {
   /// Set for good when the object ends (or its C API context does): no
   /// callback is called any more and registrations are ignored.
   std::atomic<bool> feedSilenced{false};
+  /// The first ticket after the silencing (under feedMutex).
+  std::uint64_t silencedAt = 0;
   /// Bounds of the legacy waits: an arrival (waitarrive once the motion has
   /// an id, and the wait for joint positions) and a path buffer's validity.
   /// Set before use (tests: ServiceInterfaceAccess::setWaitLimits).

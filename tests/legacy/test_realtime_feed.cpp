@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "float_overflow.h"
 #include "legacy_errors.h"
 #include "morv/legacy/service_interface.h"
 #include "realtime_feed.h"
@@ -169,6 +170,37 @@ TEST_F(Feed, IntegerFieldsClampAndNanGivesZero) {
   EXPECT_EQ(seen.joints[0].targetCurrent, 0);
   EXPECT_EQ(seen.joints[1].targetCurrent, max);
   EXPECT_EQ(seen.joints[2].targetCurrent, min);
+}
+
+TEST_F(Feed, FloatFieldsTakeValuesBeyondTheFloatRangeAsInfinities) {
+  constexpr double kPi = 3.141592653589793;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    double value;
+    float expected;
+  } cases[] = {{1e300, inf},      {-1e300, -inf}, {nan, std::nanf("")}, {0.5, 0.5f},
+               {-48.25, -48.25f}, {3e38, 3e38f},  {1e-300, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const json list = std::vector<double>(6, c.value);
+    json package = realtimePackage();
+    package[1] = package[3] = package[5] = package[8] = list;  // q, target q, temperatures, voltages
+    package[4] = std::vector<double>(6, c.value * kPi / 180);  // target qd, sent in radians
+    seen.jointCalls = 0;
+    // A plain cast gives the same infinity, but as undefined behaviour that
+    // raises the overflow flag.
+    EXPECT_FALSE(morv_test::raisesFloatOverflow([&] { feedRealtime(package); }));
+    ASSERT_EQ(seen.jointCalls, 1);
+    const auto same = [&](float field) { return std::isnan(c.expected) ? std::isnan(field) : field == c.expected; };
+    for (const Joint& joint : seen.joints) {
+      EXPECT_TRUE(same(joint.position)) << joint.position;
+      EXPECT_TRUE(same(joint.targetPosition)) << joint.targetPosition;
+      EXPECT_TRUE(same(joint.temperature)) << joint.temperature;
+      EXPECT_TRUE(same(joint.voltage)) << joint.voltage;
+      EXPECT_TRUE(same(joint.targetSpeed)) << joint.targetSpeed;
+    }
+  }
 }
 
 TEST_F(Feed, ShortListDropsThePackageAndWarnsOnce) {

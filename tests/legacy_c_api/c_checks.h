@@ -3,8 +3,13 @@
 
 #include <stddef.h>
 
+#include "morv/legacy/rs_types.h"
+
 #ifdef __cplusplus
 extern "C" {
+typedef morv_robot_namespace::RealTimeJointStatusCallback CJointCallback;
+#else
+typedef RealTimeJointStatusCallback CJointCallback;
 #endif
 
 // Every legacy record and enum the C API passes, by name.
@@ -81,6 +86,28 @@ int run_lookup_beside_ending_callback(const char* host, int port);
 /// `port_a` and `port_b`, whose first joint callbacks each end the other
 /// context and then their own. 0, or the number of the failed step.
 int run_ending_cycles(const char* host, int port_a, int port_b, int cycles);
+
+/// One way to make and end the objects of run_end_beside_slow_callbacks.
+typedef struct CEnder {
+  void* self;
+  /// Makes an object, logs it in at `host` and base `port` and registers
+  /// `callback` with `arg` for its real-time joint status: 0, or the result
+  /// of the call that failed.
+  int (*begin)(void* self, const char* host, int port, CJointCallback callback, void* arg);
+  /// Ends that object on this thread: 0, or the result of the call.
+  int (*end)(void* self);
+} CEnder;
+
+/// The C API's enders: a context ended by rs_destory_context or, when
+/// `uninitialize`, by rs_uninitialize.
+CEnder c_context_ender(int uninitialize);
+
+/// `cycles` times: an object made by `ender` at base `port`, whose joint
+/// callback takes about 2 ms, is ended from this thread while its packages
+/// arrive. When the end returns, the thread that ran the callbacks must have
+/// ended and no socket of this process may be left connected to the
+/// controller's two ports. 0, or the number of the failed step.
+int run_end_beside_slow_callbacks(const char* host, int port, const CEnder* ender, int cycles);
 
 typedef struct CNullRow {
   const char* name; /* "function:argument" */

@@ -1,10 +1,16 @@
 /* C programs that end contexts while they are in use: from another thread
-   during a blocking call, and from the contexts' own callbacks. Built as C99
-   (POSIX threads; GCC's atomic builtins for what callbacks share). */
+   during a blocking call or while callbacks run, and from the contexts' own
+   callbacks. Built as C99 (POSIX threads; GCC's atomic builtins for what
+   callbacks share). */
 #define _POSIX_C_SOURCE 200809L
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include "c_checks.h"
@@ -219,6 +225,122 @@ int run_ending_cycles(const char* host, int port_a, int port_b, int cycles) {
     if ((result = rs_get_login_status(a, &status)) != 1002 || (result = rs_get_login_status(b, &status)) != 1002) {
       return c_step_failed(program, 6, result);
     }
+  }
+  return 0;
+}
+
+/* ---- Ending an object from another thread while its slow callbacks run ---- */
+
+typedef struct SlowFeed {
+  int calls;
+  int thread_ended; /* the thread that ran the callbacks has ended */
+} SlowFeed;
+
+static pthread_key_t g_feed_thread;
+static pthread_once_t g_feed_thread_once = PTHREAD_ONCE_INIT;
+
+/* Runs as a thread that ran a callback ends, before a join of it returns. */
+static void mark_thread_ended(void* feed) { STORE(&((SlowFeed*)feed)->thread_ended, 1); }
+
+static void make_feed_thread_key(void) { pthread_key_create(&g_feed_thread, mark_thread_ended); }
+
+/* Works for about 2 ms, as a callback that computes does (a sleep would free
+   the CPU for the ending thread). */
+static void slow_joint_status(const JointStatus* joints, int count, void* arg) {
+  SlowFeed* feed = (SlowFeed*)arg;
+  struct timespec start;
+  struct timespec now;
+  (void)joints;
+  (void)count;
+  if (pthread_getspecific(g_feed_thread) == NULL) pthread_setspecific(g_feed_thread, feed);
+  ADD(&feed->calls, 1);
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  do {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+  } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 2000000L);
+}
+
+/* Sockets of this process whose peer is the controller's RPC or RTDE port. */
+static int sockets_to(int port) {
+  DIR* dir = opendir("/proc/self/fd");
+  struct dirent* entry;
+  int count = 0;
+  if (dir == NULL) return -1;
+  while ((entry = readdir(dir)) != NULL) {
+    struct sockaddr_in peer;
+    socklen_t size = sizeof peer;
+    int peer_port;
+    if (entry->d_name[0] == '.') continue;
+    if (getpeername(atoi(entry->d_name), (struct sockaddr*)&peer, &size) != 0 || peer.sin_family != AF_INET) {
+      continue;
+    }
+    peer_port = ntohs(peer.sin_port);
+    if (peer_port == port + 4 || peer_port == port + 10) ++count;
+  }
+  closedir(dir);
+  return count;
+}
+
+typedef struct ContextEnder {
+  RsHandle handle;
+  int uninitialize;
+} ContextEnder;
+
+static int begin_context(void* self, const char* host, int port, CJointCallback callback, void* arg) {
+  ContextEnder* ender = (ContextEnder*)self;
+  int result;
+  if ((result = rs_create_context(&ender->handle)) != 0 || (result = rs_login(ender->handle, host, port)) != 0) {
+    return result;
+  }
+  return rs_setcallback_realtime_joint_status(ender->handle, callback, arg);
+}
+
+static int end_context(void* self) {
+  ContextEnder* ender = (ContextEnder*)self;
+  return ender->uninitialize ? rs_uninitialize() : rs_destory_context(ender->handle);
+}
+
+CEnder c_context_ender(int uninitialize) {
+  static ContextEnder enders[2];
+  CEnder ender;
+  enders[uninitialize != 0].uninitialize = uninitialize != 0;
+  ender.self = &enders[uninitialize != 0];
+  ender.begin = begin_context;
+  ender.end = end_context;
+  return ender;
+}
+
+enum { kFeeds = 1024 };
+
+int run_end_beside_slow_callbacks(const char* host, int port, const CEnder* ender, int cycles) {
+  static const char* program = "End beside slow callbacks";
+  /* Static: a thread that outlives its cycle still marks its feed. */
+  static SlowFeed feeds[kFeeds];
+  static int next_feed;
+  int threads_left = 0; /* ends that returned before the callbacks' thread ended */
+  int sockets_left = 0;  /* ends that returned with a link still open */
+  int cycle;
+  int result;
+
+  pthread_once(&g_feed_thread_once, make_feed_thread_key);
+  for (cycle = 0; cycle < cycles; ++cycle) {
+    SlowFeed* feed = &feeds[next_feed++ % kFeeds];
+    STORE(&feed->calls, 0);
+    STORE(&feed->thread_ended, 0);
+    if ((result = ender->begin(ender->self, host, port, slow_joint_status, feed)) != 0) {
+      return c_step_failed(program, 1, result);
+    }
+    if (!c_wait_for(&feed->calls, 2)) return c_step_failed(program, 2, cycle);
+    if ((result = sockets_to(port)) < 2) return c_step_failed(program, 3, result); /* RPC and RTDE */
+    if ((result = ender->end(ender->self)) != 0) return c_step_failed(program, 4, result);
+    /* What must hold when the end returns, in every cycle. */
+    if (!LOAD(&feed->thread_ended)) ++threads_left;
+    if (sockets_to(port) != 0) ++sockets_left;
+  }
+  if (threads_left != 0 || sockets_left != 0) {
+    fprintf(stderr, "%s: of %d ends, %d returned before the callbacks' thread ended, %d with a link open\n",
+            program, cycles, threads_left, sockets_left);
+    return c_step_failed(program, 5, threads_left + sockets_left);
   }
   return 0;
 }

@@ -1,5 +1,6 @@
-// C programs that end contexts in use: from another thread while a call runs
-// on it, from the contexts' own callbacks, and many times over.
+// C programs that end contexts in use: from another thread while a call or
+// callbacks run on it, from the contexts' own callbacks, and many times over;
+// the C++ last copy beside them.
 #include <dirent.h>
 
 #include <condition_variable>
@@ -125,6 +126,45 @@ TEST_F(CApi, ContextsEndingEachOtherInCallbacksLeaveNoThreadOrDescriptor) {
       << "threads " << entries("/proc/self/task") << " (from " << threads << "), descriptors "
       << entries("/proc/self/fd") << " (from " << descriptors << ")";
   EXPECT_EQ(rsContexts().size(), 0u);
+}
+
+/// The C++ way to end an object: its last copy destroyed.
+class LastCopy {
+ public:
+  CEnder ender() { return {this, begin, end}; }
+
+ private:
+  static int begin(void* self, const char* host, int port, CJointCallback callback, void* arg) {
+    auto& service = static_cast<LastCopy*>(self)->service_;
+    service = std::make_unique<ServiceInterface>();
+    if (const int result = service->robotServiceLogin(host, port, "user", "password")) return result;
+    return service->robotServiceRegisterRealTimeJointStatusCallback(callback, arg);
+  }
+  static int end(void* self) {
+    static_cast<LastCopy*>(self)->service_.reset();
+    return 0;
+  }
+
+  std::unique_ptr<ServiceInterface> service_;
+};
+
+TEST_F(CApi, AnEndOffTheCallbackThreadsReturnsOnceItsObjectHasEnded) {
+  morv_standin::LegacyStandin standin;
+  LastCopy lastCopy;
+  const struct {
+    const char* name;
+    CEnder ender;
+  } enders[] = {{"rs_destory_context", c_context_ender(0)},
+                {"rs_uninitialize", c_context_ender(1)},
+                {"last C++ copy", lastCopy.ender()}};
+  for (const auto& row : enders) {
+    SCOPED_TRACE(row.name);
+    // The clients log every connect and logout: shown on failure only.
+    testing::internal::CaptureStderr();
+    const int failedStep = run_end_beside_slow_callbacks("127.0.0.1", standin.basePort(), &row.ender, 100);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failedStep, 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "float_overflow.h"
 #include "robot_control_fixture.h"
 
 namespace legacy_test {
@@ -107,6 +110,42 @@ TEST_F(LegacyControl, JointStatusAsTheControllerSendsIt) {
     EXPECT_EQ(+joints[i].targetSpeed, 0.5f);
     EXPECT_EQ(+joints[i].targetPosition, static_cast<float>(1.1 + 0.1 * i));
     EXPECT_EQ(+joints[i].errorCode, 0x7f7f) << "not written";
+  }
+}
+
+TEST_F(LegacyControl, FloatFieldsTakeReadingsBeyondTheFloatRangeAsInfinities) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    double reading;
+    float expected;
+  } cases[] = {{1e300, inf}, {-1e300, -inf}, {-48.25, -48.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reading);
+    for (const char* method : {"getJointPositions", "getJointVoltages", "getJointTemperatures", "getJointTargetSpeeds",
+                               "getJointTargetPositions"}) {
+      standin.rpc().setResult(robotMethod(std::string("RobotState.") + method), std::vector<double>(6, c.reading));
+    }
+    standin.rpc().setResult(robotMethod("RobotState.getRobotCurrent"), c.reading);
+    standin.rpc().setResult(robotMethod("RobotState.getRobotVoltage"), c.reading);
+    rs::JointStatus joints[6];
+    auto diagnosis = untouched<rs::RobotDiagnosis>();
+    // A plain cast gives the same infinity, but as undefined behaviour that
+    // raises the overflow flag.
+    int results[2] = {-1, -1};
+    EXPECT_FALSE(morv_test::raisesFloatOverflow([&] {
+      results[0] = service.robotServiceGetRobotJointStatus(joints, 6);
+      results[1] = service.robotServiceGetRobotDiagnosisInfo(diagnosis);
+    }));
+    ASSERT_EQ(results[0], 0);
+    ASSERT_EQ(results[1], 0);
+    for (const rs::JointStatus& joint : joints) {
+      for (const float field : {+joint.position, +joint.voltage, +joint.temperature, +joint.targetSpeed,
+                                +joint.targetPosition}) {
+        EXPECT_EQ(field, c.expected);
+      }
+    }
+    EXPECT_EQ(+diagnosis.robotCurrent, c.expected);
+    EXPECT_EQ(+diagnosis.robotVoltage, c.expected);
   }
 }
 

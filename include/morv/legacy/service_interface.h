@@ -23,7 +23,10 @@
 // message callbacks run on the RTDE client's polling thread, one package at a
 // time and with no library lock held; the log callback runs on the thread
 // whose remote call logs. A real-time or message callback may destroy the
-// last copy of its own object, or of another (see ~ServiceInterface).
+// last copy of its own object, or of another (see ~ServiceInterface), but
+// only when no other thread is inside a method of that copy: a call does not
+// keep its object alive (a C API call holds its context until it returns;
+// this class cannot).
 //
 // Copies share one private object: its callbacks go on until the last copy
 // that refers to it is destroyed.
@@ -68,8 +71,10 @@ class MORV_EXPORT ServiceInterface {
   /// then ends (logs out, disconnects both links, ends the polling thread)
   /// here, or as a callback still running returns (the one that destroyed
   /// it, one that a destruction from inside a callback did not wait for, or
-  /// one that blocked longer than the wait). The log callback must not
-  /// destroy the last copy of the object whose call logs.
+  /// one that blocked longer than the wait). No other thread may be inside a
+  /// method of the last copy while it is destroyed (also when a callback
+  /// destroys it). The log callback must not destroy the last copy of the
+  /// object whose call logs.
   ~ServiceInterface();
 
   /// [Blocking] Connects the RPC client to `port` + 4 (request time-out

@@ -89,7 +89,7 @@ void bindRtdeClient(py::module_& m) {
            [](Client& c, const Callable<ConnectionTag>& fn) {
              quor::morv_sdk::ConnectionCallback callback;
              if (!fn.empty()) {
-               CallablePtr callable = fn.share(c.callables);
+               CallablePtr callable = fn.share(c.storing());
                callback = [callable](bool up) { (*callable)(OnRaise{"RtdeClient connection callback"}, up); };
              }
              ReleaseGil release;
@@ -107,7 +107,7 @@ void bindRtdeClient(py::module_& m) {
       .def("getRegisteredOutputRecipe", &RtdeClient::getRegisteredOutputRecipe, Release())
       .def("subscribe",
            [](Client& c, int channel, const Callable<SubscribeTag>& fn) {
-             auto subscriber = toSubscriber(fn, c.callables);
+             auto subscriber = toSubscriber(fn, c.storing());
              ReleaseGil release;
              return c.subscribe(channel, std::move(subscriber));
            })

@@ -106,18 +106,18 @@ void bindScriptClient(py::module_& m) {
       .def("send", &send)
       .def("subscribeVariableUpdate",
            [](Client& c, const Callable<VariableTag>& fn) {
-             auto callback = toEventCallback<std::string, std::string>(fn, c.callables);
+             auto callback = toEventCallback<std::string, std::string>(fn, c.storing());
              ReleaseGil release;
              return c.subscribeVariableUpdate(std::move(callback));
            })
       .def("subscribeScriptError",
            [](Client& c, const Callable<ErrorTag>& fn) {
-             auto callback = toEventCallback<std::string>(fn, c.callables);
+             auto callback = toEventCallback<std::string>(fn, c.storing());
              ReleaseGil release;
              return c.subscribeScriptError(std::move(callback));
            })
       .def("subscribeScriptError2", [](Client& c, const Callable<Error2Tag>& fn) {
-        auto callback = toEventCallback<std::string, std::string>(fn, c.callables);
+        auto callback = toEventCallback<std::string, std::string>(fn, c.storing());
         ReleaseGil release;
         return c.subscribeScriptError2(std::move(callback));
       });

@@ -245,6 +245,22 @@ PyObject* toPython(const LossyText& text) {
   return PyUnicode_DecodeUTF8(text.text.data(), static_cast<Py_ssize_t>(text.text.size()), "replace");
 }
 
+CallableSet::~CallableSet() { releaseReference(client_); }
+
+void CallableSet::watch(py::handle client) {
+  if (client_ != nullptr) return;
+  client_ = PyWeakref_NewRef(client.ptr(), nullptr);
+  if (client_ == nullptr) throw py::error_already_set();
+}
+
+bool CallableSet::open() const {
+  // The collector clears the weak references to what it collects before it
+  // clears or finalises anything. A plain deallocation clears them only after
+  // the destructor, whose records still reach the log handler: the referent
+  // then reads as gone (a reference count of 0) but is not cleared yet.
+  return client_ == nullptr || reinterpret_cast<PyWeakReference*>(client_)->wr_object != Py_None;
+}
+
 int CallableSet::traverse(visitproc visit, void* arg) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const StoredCallable* member : members_) Py_VISIT(member->fn_.ptr());
@@ -279,7 +295,7 @@ bool StoredCallable::callWith(PyObject* args, const OnRaise& on_raise) const {
   // Inside the caller's parked step: raw references only.
   PyObject* fn = nullptr;
   if (args != nullptr) {
-    if (fn_.is_none()) {
+    if (!owner_->open() || fn_.is_none()) {
       Py_DECREF(args);
       return true;
     }

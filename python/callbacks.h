@@ -11,6 +11,10 @@
 //   them to the garbage collector: a client in a cycle with its own callables
 //   (a subscriber that is a method of the object holding the client) is
 //   collected; clearing drops the references, which frees the client.
+// - Once the collector has begun to take a client, or what holds it, none of
+//   its callables runs again: a callable runs only while a weak reference to
+//   its client's Python object stands, and the collector clears the weak
+//   references to what it collects before it clears or finalises anything.
 // - A library thread takes the lock only for the call itself, and not at all
 //   once the interpreter is shutting down: the exit hook, registered at
 //   import so that it runs after the program's own exit handlers, stops the
@@ -202,16 +206,26 @@ class StoredCallable;
 /// The Python callables that one client stores, for the garbage collector.
 class CallableSet {
  public:
+  CallableSet() = default;
+  ~CallableSet();
+  CallableSet(const CallableSet&) = delete;
+  CallableSet& operator=(const CallableSet&) = delete;
+  /// Notes the client's Python object, once (the lock held).
+  void watch(py::handle client);
   /// Visits every stored callable (tp_traverse).
   int traverse(visitproc visit, void* arg);
   /// Drops every stored reference (tp_clear, the lock held): a cleared
   /// callable is no longer called.
   void clear();
+  /// False once the collector has begun to take the client's Python object
+  /// (the lock held).
+  bool open() const;
 
  private:
   friend class StoredCallable;
   std::mutex mutex_;  // members_ and their references: a library thread may drop one without the lock
   std::vector<StoredCallable*> members_;
+  PyObject* client_ = nullptr;  // weak reference to the client's Python object
 };
 
 /// One Python callable owned by library function objects.
@@ -223,13 +237,14 @@ class StoredCallable {
   StoredCallable& operator=(const StoredCallable&) = delete;
 
   /// Calls the callable with `args` under a PythonCall, unless the
-  /// interpreter is shutting down or the callable was cleared. False if it
-  /// raised; the exception then ends as `on_raise` says.
+  /// interpreter is shutting down, the callable was cleared or its client is
+  /// going. False if it raised; the exception then ends as `on_raise` says.
   template <typename... Args>
   bool operator()(const OnRaise& on_raise, const Args&... args) const {
     PythonCall call;
     if (!call) return true;
     return detail::parkIfEnded([&] {
+      // Converted first: making the tuple may run a collection, which may take the client.
       PyObject* items[] = {toPython(args)...};
       return callWith(detail::packArguments(items, sizeof...(Args)), on_raise);
     });
@@ -247,6 +262,11 @@ using CallablePtr = std::shared_ptr<const StoredCallable>;
 template <typename T>
 struct BoundClient : T {
   BoundClient() : T(0) {}
+  /// The set for a callable about to be stored (a bound call: the lock is held).
+  const std::shared_ptr<CallableSet>& storing() {
+    callables->watch(py::cast(this, py::return_value_policy::reference));
+    return callables;
+  }
   const std::shared_ptr<CallableSet> callables = std::make_shared<CallableSet>();
 };
 
@@ -303,7 +323,7 @@ quor::LogHandler toLogHandler(const Callable<LogHandlerTag>& fn, const std::shar
 /// setLogHandler of a client whose calls release the lock.
 template <typename T>
 void setLogHandlerUnlocked(BoundClient<T>& client, const Callable<LogHandlerTag>& fn) {
-  auto handler = toLogHandler(fn, client.callables);
+  auto handler = toLogHandler(fn, client.storing());
   ReleaseGil release;
   client.setLogHandler(std::move(handler));
 }

@@ -20,7 +20,7 @@ void bindClients(py::module_& m) {
       // request of another thread to end, whose log handler may need the lock.
       .def(py::init(&makeClient<RpcClient>))
       .def("setLogHandler",
-           [](Client& c, const Callable<LogHandlerTag>& fn) { c.setLogHandler(toLogHandler(fn, c.callables)); })
+           [](Client& c, const Callable<LogHandlerTag>& fn) { c.setLogHandler(toLogHandler(fn, c.storing())); })
       .def("connect", &RpcClient::connect)
       .def("disconnect", &RpcClient::disconnect)
       .def("hasConnected", &RpcClient::hasConnected)

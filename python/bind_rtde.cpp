@@ -39,37 +39,19 @@ struct PublishTag {
                                py::detail::make_caster<OutputBuilder>::name + py::detail::const_name("], None]");
 };
 
-/// Calls `fn` with `object` lent by reference for this call only.
-template <typename Fn, typename T>
-void callLent(const Fn& fn, T& object) {
-  Lease lease(&object);
-  fn(py::cast(&object, py::return_value_policy::reference));
-}
-
 quor::morv_sdk::SubscribeCallback toSubscriber(const Callable<SubscribeTag>& fn,
                                                const std::shared_ptr<CallableSet>& owner) {
   if (fn.empty()) throw py::type_error("subscribe needs a callable taking an InputParser, not None");
   CallablePtr callable = fn.share(owner);
-  return [callable](InputParser& parser) {
-    PythonCall call;
-    if (!call) return;
-    try {
-      callLent(*callable, parser);
-    } catch (py::error_already_set& e) {
-      reportCallbackError(e, "RtdeClient subscriber");
-    }
-  };
+  return [callable](InputParser& parser) { (*callable)(OnRaise{"RtdeClient subscriber"}, Lent<InputParser>(parser)); };
 }
 
 int publish(Client& client, int channel, const Callable<PublishTag>& fn) {
   quor::morv_sdk::PublishCallback builder;
   if (!fn.empty()) {
-    // Runs on this thread inside publish, which released the lock.
-    builder = [&fn](OutputBuilder& out) {
-      PythonCall call;
-      if (!call) throw std::runtime_error("the interpreter is exiting");  // nothing is sent
-      callLent([&fn](py::handle lent) { callPython(fn.fn, py::make_tuple(lent)); }, out);
-    };
+    // Runs on this thread inside publish, which released the lock; an
+    // exception leaves publish, and nothing is sent.
+    builder = [&fn](OutputBuilder& out) { callPassingOn(fn.fn, [](PyObject*) {}, Lent<OutputBuilder>(out)); };
   }
   ReleaseGil release;
   return client.publish(channel, builder);
@@ -107,16 +89,8 @@ void bindRtdeClient(py::module_& m) {
            [](Client& c, const Callable<ConnectionTag>& fn) {
              quor::morv_sdk::ConnectionCallback callback;
              if (!fn.empty()) {
-               CallablePtr callable = fn.share(c.callables);
-               callback = [callable](bool up) {
-                 PythonCall call;
-                 if (!call) return;
-                 try {
-                   (*callable)(up);
-                 } catch (py::error_already_set& e) {
-                   reportCallbackError(e, "RtdeClient connection callback");
-                 }
-               };
+               CallablePtr callable = fn.share(c.storing());
+               callback = [callable](bool up) { (*callable)(OnRaise{"RtdeClient connection callback"}, up); };
              }
              ReleaseGil release;
              return c.hasConnected1(std::move(callback));
@@ -133,7 +107,7 @@ void bindRtdeClient(py::module_& m) {
       .def("getRegisteredOutputRecipe", &RtdeClient::getRegisteredOutputRecipe, Release())
       .def("subscribe",
            [](Client& c, int channel, const Callable<SubscribeTag>& fn) {
-             auto subscriber = toSubscriber(fn, c.callables);
+             auto subscriber = toSubscriber(fn, c.storing());
              ReleaseGil release;
              return c.subscribe(channel, std::move(subscriber));
            })

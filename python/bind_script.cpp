@@ -43,28 +43,28 @@ std::function<void(const Args&...)> toEventCallback(const Callable<Tag>& fn,
   if (fn.empty()) return {};
   CallablePtr callable = fn.share(owner);
   return [callable](const Args&... args) {
-    PythonCall call;
-    if (!call) return;
-    try {
-      (*callable)(args...);
-    } catch (py::error_already_set& e) {
-      std::string what = e.what();
-      reportCallbackError(e, "ScriptClient event callback");
-      throw std::runtime_error(what);  // the transport's warning for this message
-    }
+    std::string text;
+    // Thrown once the exception is dealt with: the transport's warning for this message.
+    if (!(*callable)(OnRaise{"ScriptClient event callback", &text}, args...)) throw std::runtime_error(text);
   };
 }
 
 int send(Client& client, const std::string& name, const Callable<BodyTag>& fn) {
   quor::morv_sdk::ScriptBodyCallback body;
   if (!fn.empty()) {
-    // Runs on this thread inside send, which released the lock.
+    // Runs on this thread inside send, which released the lock; an
+    // exception leaves send, and nothing is sent.
     body = [&fn](ScriptWriter& writer) {
-      PythonCall call;
-      if (!call) throw std::runtime_error("the interpreter is exiting");  // nothing is sent
-      Lease lease(&writer);
-      py::object result = callPython(fn.fn, py::make_tuple(py::cast(&writer, py::return_value_policy::reference)));
-      return result.cast<int>();
+      py::detail::make_caster<int> result;
+      bool converted = false;
+      callPassingOn(fn.fn, [&](PyObject* returned) { converted = result.load(returned, true); },
+                    Lent<ScriptWriter>(writer));
+      if (!converted) {
+        throw py::cast_error(
+            "Unable to cast Python instance to C++ type (#define PYBIND11_DETAILED_ERROR_MESSAGES or compile in "
+            "debug mode for details)");
+      }
+      return py::detail::cast_op<int>(result);
     };
   }
   ReleaseGil release;
@@ -106,18 +106,18 @@ void bindScriptClient(py::module_& m) {
       .def("send", &send)
       .def("subscribeVariableUpdate",
            [](Client& c, const Callable<VariableTag>& fn) {
-             auto callback = toEventCallback<std::string, std::string>(fn, c.callables);
+             auto callback = toEventCallback<std::string, std::string>(fn, c.storing());
              ReleaseGil release;
              return c.subscribeVariableUpdate(std::move(callback));
            })
       .def("subscribeScriptError",
            [](Client& c, const Callable<ErrorTag>& fn) {
-             auto callback = toEventCallback<std::string>(fn, c.callables);
+             auto callback = toEventCallback<std::string>(fn, c.storing());
              ReleaseGil release;
              return c.subscribeScriptError(std::move(callback));
            })
       .def("subscribeScriptError2", [](Client& c, const Callable<Error2Tag>& fn) {
-        auto callback = toEventCallback<std::string, std::string>(fn, c.callables);
+        auto callback = toEventCallback<std::string, std::string>(fn, c.storing());
         ReleaseGil release;
         return c.subscribeScriptError2(std::move(callback));
       });

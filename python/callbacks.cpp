@@ -35,35 +35,6 @@ thread_local std::vector<const void*> t_lent;
 
 constexpr auto kExitWait = std::chrono::seconds(5);
 
-bool finalizing() {
-#if PY_VERSION_HEX >= 0x030D0000
-  return Py_IsFinalizing() != 0;
-#else
-  return _Py_IsFinalizing() != 0;
-#endif
-}
-
-// Blocks this thread until the process ends.
-[[noreturn]] void park() {
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
-}
-
-// Runs `step`, which may want the interpreter lock back. While the
-// interpreter finalises, CPython ends such a thread with a forced unwind;
-// it stops here, before the unwind reaches the frames that called `step`,
-// and stays parked. `step` holds nothing that needs a destructor. (The
-// unwind carries no C++ object, so it is told apart by the state of the
-// interpreter rather than caught by its type.)
-template <typename Step>
-auto parkIfEnded(Step step) -> decltype(step()) {
-  try {
-    return step();
-  } catch (...) {
-    if (finalizing()) park();
-    throw;
-  }
-}
-
 // A library thread keeps the thread state of its first call into Python
 // until it ends; without it every call would get a fresh one.
 struct ThreadStateKeeper {
@@ -73,9 +44,9 @@ struct ThreadStateKeeper {
     // Counted like a call, so that the exit hook waits for it.
     g_in_flight.fetch_add(1);
     // During and after finalisation the interpreter disposes of it.
-    if (!g_closing.load() && Py_IsInitialized() && !finalizing()) {
+    if (!g_closing.load() && Py_IsInitialized() && !detail::finalizing()) {
       std::optional<py::gil_scoped_acquire> gil;
-      parkIfEnded([&gil] { gil.emplace(); });
+      detail::parkIfEnded([&gil] { gil.emplace(); });
       gil->dec_ref();  // the count taken by the first call: the state goes with `gil`
     }
     g_in_flight.fetch_sub(1);
@@ -92,9 +63,60 @@ void dropQueued() {
     queued.swap(g_dropped);
   }
   // A destructor in Python may let another thread run, and so the exit.
-  parkIfEnded([&queued] {
+  detail::parkIfEnded([&queued] {
     for (PyObject* object : queued) Py_DECREF(object);
   });
+}
+
+// Drops a reference from any thread: at once under the lock (a destructor
+// in Python may let the exit through meanwhile); without it, possibly inside
+// a library lock, it never waits for the lock and hands the reference to the
+// next thread that holds it. At exit, or with the interpreter gone, the
+// reference is left.
+void releaseReference(PyObject* object) {
+  if (object == nullptr || !Py_IsInitialized()) return;
+  if (PyGILState_Check()) {
+    detail::parkIfEnded([object] { Py_DECREF(object); });
+    return;
+  }
+  if (g_closing.load()) return;
+  std::lock_guard<std::mutex> lock(g_dropped_mutex);
+  g_dropped.push_back(object);
+}
+
+void dropRaised(const detail::Raised& raised) {
+  Py_XDECREF(raised.type);
+  Py_XDECREF(raised.value);
+  Py_XDECREF(raised.trace);
+}
+
+// "Type: message" of an exception (its str() may run Python code).
+std::string describe(const detail::Raised& raised) {
+  std::string text = reinterpret_cast<PyTypeObject*>(raised.type)->tp_name;
+  PyObject* message = raised.value != nullptr ? PyObject_Str(raised.value) : nullptr;
+  if (message != nullptr) {
+    const char* utf8 = PyUnicode_AsUTF8(message);
+    if (utf8 != nullptr && *utf8 != '\0') text.append(": ").append(utf8);
+    Py_DECREF(message);
+  }
+  if (PyErr_Occurred() != nullptr) PyErr_Clear();
+  return text;
+}
+
+// Ends the exception of a callable that the library cannot pass on.
+void settle(const detail::Raised& raised, const OnRaise& on_raise) {
+  if (on_raise.text != nullptr) *on_raise.text = describe(raised);
+  if (PyErr_GivenExceptionMatches(raised.type, PyExc_KeyboardInterrupt)) {
+    dropRaised(raised);
+    PyErr_SetInterrupt();
+  } else if (on_raise.where != nullptr) {
+    PyObject* where = PyUnicode_FromString(on_raise.where);
+    PyErr_Restore(raised.type, raised.value, raised.trace);
+    PyErr_WriteUnraisable(where);
+    Py_XDECREF(where);
+  } else {
+    dropRaised(raised);
+  }
 }
 
 void onInterpreterExit() {
@@ -127,6 +149,51 @@ void onInterpreterExit() {
 
 }  // namespace
 
+namespace detail {
+
+bool finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+  return Py_IsFinalizing() != 0;
+#else
+  return _Py_IsFinalizing() != 0;
+#endif
+}
+
+void park() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}
+
+Raised fetchRaised() {
+  Raised raised;
+#if PY_VERSION_HEX >= 0x030C0000
+  raised.value = PyErr_GetRaisedException();
+  if (raised.value != nullptr) {
+    raised.type = Py_NewRef(reinterpret_cast<PyObject*>(Py_TYPE(raised.value)));
+    raised.trace = PyException_GetTraceback(raised.value);
+  }
+#else
+  PyErr_Fetch(&raised.type, &raised.value, &raised.trace);
+  PyErr_NormalizeException(&raised.type, &raised.value, &raised.trace);
+#endif
+  return raised;
+}
+
+PyObject* packArguments(PyObject** items, std::size_t count) {
+  PyObject* tuple = std::all_of(items, items + count, [](PyObject* item) { return item != nullptr; })
+                        ? PyTuple_New(static_cast<Py_ssize_t>(count))
+                        : nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (tuple != nullptr) {
+      PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), items[i]);
+    } else {
+      Py_XDECREF(items[i]);
+    }
+  }
+  return tuple;
+}
+
+}  // namespace detail
+
 void installExitHook() {
   py::module_::import("atexit").attr("register")(py::cpp_function(&onInterpreterExit));
 }
@@ -142,9 +209,9 @@ ReleaseGil::~ReleaseGil() {
   g_in_flight.fetch_add(1);
   if (g_closing.load() && t_calls == 0 && g_exit_thread.load() != std::this_thread::get_id()) {
     g_in_flight.fetch_sub(1);
-    park();
+    detail::park();
   }
-  parkIfEnded([this] { PyEval_RestoreThread(state_); });
+  detail::parkIfEnded([this] { PyEval_RestoreThread(state_); });
   g_in_flight.fetch_sub(1);
   dropQueued();
 }
@@ -154,7 +221,7 @@ PythonCall::PythonCall() {
   ++t_calls;
   if (g_closing.load()) return;
   const bool first = !t_state.held && PyGILState_GetThisThreadState() == nullptr;
-  parkIfEnded([this] { gil_.emplace(); });
+  detail::parkIfEnded([this] { gil_.emplace(); });
   if (first) {
     gil_->inc_ref();
     t_state.held = true;
@@ -168,18 +235,30 @@ PythonCall::~PythonCall() {
   g_in_flight.fetch_sub(1);
 }
 
-py::object callPython(const py::object& fn, const py::tuple& args) {
-  PyObject* result = parkIfEnded([&fn, &args] { return PyObject_Call(fn.ptr(), args.ptr(), nullptr); });
-  if (result == nullptr) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(result);
+PyObject* toPython(const char* text) { return PyUnicode_FromString(text != nullptr ? text : ""); }
+
+PyObject* toPython(const std::string& text) {
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr);
 }
 
-void reportCallbackError(py::error_already_set& error, const char* where) {
-  if (error.matches(PyExc_KeyboardInterrupt)) {
-    PyErr_SetInterrupt();
-  } else if (where != nullptr) {
-    error.discard_as_unraisable(where);
-  }
+PyObject* toPython(const LossyText& text) {
+  return PyUnicode_DecodeUTF8(text.text.data(), static_cast<Py_ssize_t>(text.text.size()), "replace");
+}
+
+CallableSet::~CallableSet() { releaseReference(client_); }
+
+void CallableSet::watch(py::handle client) {
+  if (client_ != nullptr) return;
+  client_ = PyWeakref_NewRef(client.ptr(), nullptr);
+  if (client_ == nullptr) throw py::error_already_set();
+}
+
+bool CallableSet::open() const {
+  // The collector clears the weak references to what it collects before it
+  // clears or finalises anything. A plain deallocation clears them only after
+  // the destructor, whose records still reach the log handler: the referent
+  // then reads as gone (a reference count of 0) but is not cleared yet.
+  return client_ == nullptr || reinterpret_cast<PyWeakReference*>(client_)->wr_object != Py_None;
 }
 
 int CallableSet::traverse(visitproc visit, void* arg) {
@@ -189,12 +268,13 @@ int CallableSet::traverse(visitproc visit, void* arg) {
 }
 
 void CallableSet::clear() {
-  std::vector<py::object> dropped;
+  std::vector<PyObject*> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (StoredCallable* member : members_) dropped.push_back(std::exchange(member->fn_, py::none()));
+    for (StoredCallable* member : members_) dropped.push_back(std::exchange(member->fn_, py::none()).release().ptr());
   }
   // Dropped with the set unlocked: that may free the client and its callables.
+  for (PyObject* object : dropped) releaseReference(object);
 }
 
 StoredCallable::StoredCallable(py::object fn, std::shared_ptr<CallableSet> owner)
@@ -208,16 +288,29 @@ StoredCallable::~StoredCallable() {
     std::lock_guard<std::mutex> lock(owner_->mutex_);
     owner_->members_.erase(std::find(owner_->members_.begin(), owner_->members_.end(), this));
   }
-  if (!Py_IsInitialized()) {
-    fn_.release();  // the interpreter is gone, and the object with it
-    return;
+  releaseReference(fn_.release().ptr());
+}
+
+bool StoredCallable::callWith(PyObject* args, const OnRaise& on_raise) const {
+  // Inside the caller's parked step: raw references only.
+  PyObject* fn = nullptr;
+  if (args != nullptr) {
+    if (!owner_->open() || fn_.is_none()) {
+      Py_DECREF(args);
+      return true;
+    }
+    fn = fn_.ptr();
+    Py_INCREF(fn);  // the call's own: a collection may clear fn_ meanwhile
   }
-  if (PyGILState_Check()) return;  // fn_ drops its reference right here
-  // Not holding the lock (possibly inside a library lock): never wait for it.
-  PyObject* object = fn_.release().ptr();
-  if (object == nullptr || g_closing.load()) return;  // at exit the reference is left
-  std::lock_guard<std::mutex> lock(g_dropped_mutex);
-  g_dropped.push_back(object);
+  PyObject* result = fn != nullptr ? PyObject_Call(fn, args, nullptr) : nullptr;
+  const detail::Raised raised = result != nullptr ? detail::Raised{} : detail::fetchRaised();
+  // Each of these may be the last reference, and run a __del__.
+  Py_XDECREF(result);
+  Py_XDECREF(fn);
+  Py_XDECREF(args);
+  if (!raised) return true;
+  settle(raised, on_raise);
+  return false;
 }
 
 Lease::Lease(const void* object) { t_lent.push_back(object); }
@@ -244,16 +337,8 @@ quor::LogHandler toLogHandler(const Callable<LogHandlerTag>& fn, const std::shar
   if (fn.empty()) return quor::LogHandler();
   CallablePtr callable = fn.share(owner);
   return [callable](int level, const char* file, int line, const std::string& text) {
-    PythonCall call;
-    if (!call) return;
-    try {
-      py::object decoded = py::reinterpret_steal<py::object>(
-          PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
-      if (!decoded) throw py::error_already_set();
-      (*callable)(level, py::str(file != nullptr ? file : ""), line, decoded);
-    } catch (py::error_already_set& e) {
-      reportCallbackError(e, nullptr);  // a failing handler loses this record only
-    }
+    // A failing handler loses this record only.
+    (*callable)(OnRaise{nullptr}, level, file, line, LossyText{text});
   };
 }
 

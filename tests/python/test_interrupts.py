@@ -11,6 +11,8 @@ def test_an_interrupt_inside_a_callback_reaches_the_main_thread(standin):
         import signal, sys, time, pymorv_sdk as m
         case, port = sys.argv[1], int(sys.argv[2])
         pending = [1]
+        # Not inherited: whoever started the suite may ignore SIGINT (a shell's background job).
+        signal.signal(signal.SIGINT, signal.default_int_handler)
 
         def ctrl_c(*args):
             # Log handlers of a call on the main thread get the signal there.

@@ -147,16 +147,9 @@ bool LinkCore::lose(const std::shared_ptr<Link>& link) {
       current = true;
     }
   }
+  if (current) runSeam(&LinkSeams::afterLinkTaken);
   ::shutdown(link->fd.get(), SHUT_RDWR);
   signal();
-  if (current) {
-    std::function<void()> seam;
-    {
-      std::lock_guard<std::mutex> lock(seamsMutex_);
-      seam = seams_.afterLinkTaken;
-    }
-    if (seam) seam();
-  }
   onLost(*link);
   return true;
 }
@@ -230,6 +223,15 @@ void LinkCore::logout() {
 void LinkCore::setSeams(const LinkSeams& seams) {
   std::lock_guard<std::mutex> lock(seamsMutex_);
   seams_ = seams;
+}
+
+void LinkCore::runSeam(std::function<void()> LinkSeams::*which) {
+  std::function<void()> seam;
+  {
+    std::lock_guard<std::mutex> lock(seamsMutex_);
+    seam = seams_.*which;
+  }
+  if (seam) seam();
 }
 
 void LinkCore::answerLogin() {
@@ -310,6 +312,7 @@ void LinkCore::run() {
         return current != nullptr;
       });
       if (stopping_) break;
+      runSeam(&LinkSeams::takingLogin);
       period = pauses_.load();
       answerLogin();
     }

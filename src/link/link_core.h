@@ -72,12 +72,15 @@ struct LinkPolicy {
 
 /// Test-only seams that widen races; never set outside tests.
 struct LinkSeams {
-  /// lose(): runs once the lost link is out of its slot, before the core
-  /// forgets what was registered on it.
+  /// lose(): runs as soon as the lost link is out of its slot (no lock
+  /// held), before anything else the loss does.
   std::function<void()> afterLinkTaken;
   /// logout(): a pause between counting the reading period's end and ending
   /// the login.
   std::chrono::milliseconds logoutPause{0};
+  /// The thread, under the wake lock as it takes up a login, before it notes
+  /// its reading period. Must not call into the core but for periodsEnded().
+  std::function<void()> takingLogin;
   /// stop(): the longest wait for a running callback.
   std::chrono::milliseconds stopWait{kOwnerWait};
 };
@@ -130,6 +133,8 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   };
   /// Test only: see LinkSeams.
   void setSeams(const LinkSeams& seams);
+  /// Test only: the reading periods ended so far (logouts and lost links).
+  uint64_t periodsEnded() const { return pauses_.load(); }
 
   /// Sends the whole message on `link` under the write lock by the deadline.
   /// `waitForLock` false: gives up at once (timed out) if another write runs.
@@ -168,6 +173,7 @@ class LinkCore : public std::enable_shared_from_this<LinkCore> {
   /// Wakes the thread after a change made under wakeMutex_.
   void signal();
   void answerLogin();  // wakeMutex_ held
+  void runSeam(std::function<void()> LinkSeams::*which);
 
   const LinkPolicy policy_;
   HandlerSlots handlers_;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -62,6 +64,36 @@ inline const std::vector<std::string>& legacyItems() {
       "R1_actual_TCP_pose", "R1_actual_qd", "R1_actual_joint_voltage", "R1_target_current"};
   return items;
 }
+
+/// Holds the first thread that passes until the test opens it (at most 10 s,
+/// and never beyond the gate's own end); later ones pass at once.
+class Gate {
+ public:
+  ~Gate() { open(); }
+  void pass() {
+    if (passed_.exchange(true)) return;
+    entered_.set_value();
+    opened_.wait_for(std::chrono::seconds(10));
+  }
+  bool waitEntered() { return entered_future_.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+  void open() {
+    if (!opening_.exchange(true)) open_.set_value();
+  }
+
+ private:
+  std::atomic<bool> passed_{false};
+  std::atomic<bool> opening_{false};
+  std::promise<void> entered_;
+  std::future<void> entered_future_ = entered_.get_future();
+  std::promise<void> open_;
+  std::shared_future<void> opened_ = open_.get_future().share();
+};
+
+/// Opens a gate as the test leaves, also on a failed assertion.
+struct GateOpener {
+  std::shared_ptr<Gate> gate;
+  ~GateOpener() { gate->open(); }
+};
 
 /// Declare it after the locals that a subscriber uses: it destroys the
 /// client, joining its polling thread, before those locals go.

@@ -1,4 +1,5 @@
 // The client against the stand-in: connect, topics, receive, publish, close.
+#include <future>
 #include <thread>
 
 #include "rtde_fixture.h"
@@ -224,24 +225,66 @@ TEST_P(RtdeEach, LoginRightAfterLogoutSucceeds) {
 
 // A logout is one step for the polling thread: a thread that saw only half
 // of it would start a new period still logged in, and take the login that
-// follows for a second one while polling (which times out).
+// follows for a second one while polling (which times out). First the logout
+// is widened between its two halves beside a slow subscriber; then the thread
+// holds its wake lock as it takes up a login while another thread logs out,
+// and looks whether that logout counts anything before it has the lock.
 TEST_F(RtdeFixture, APollingThreadNeverSeesHalfALogout) {
   limits([](RtdeLimits& l) { l.login_wait = Ms(1000); });
   connectAndLogin();
   ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  std::atomic<bool> slow{true};
   ClientStopper stopper{client};
-  client->subscribe(0, [this](InputParser&) {
+  client->subscribe(0, [this, &slow](InputParser&) {
     received.fetch_add(1);
-    std::this_thread::sleep_for(Ms(50));  // the thread is nearly always here
+    if (slow) std::this_thread::sleep_for(Ms(50));  // the thread is nearly always here
   });
   ASSERT_TRUE(waitReceived(1));
   quor::link::LinkSeams seams;
-  seams.logoutPause = Ms(200);  // widens the logout for the thread to look into
+  seams.logoutPause = Ms(200);
   RtdeClientAccess::setSeams(*client, seams);
   client->logout();
   EXPECT_EQ(client->login("u", "p"), 0);
   EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
-  const int before = received.load();
+  int before = received.load();
+  EXPECT_TRUE(waitReceived(before + 2));
+
+  slow = false;
+  struct Look {
+    std::atomic<bool> once{false};
+    std::promise<void> holding;
+    std::promise<void> go;
+    std::atomic<bool> counted{false};
+  };
+  auto look = std::make_shared<Look>();
+  StreamTransport* core = &transport();
+  seams = {};
+  seams.takingLogin = [look, core] {
+    if (look->once.exchange(true)) return;
+    const uint64_t ended = core->periodsEnded();
+    look->holding.set_value();
+    if (look->go.get_future().wait_for(std::chrono::seconds(5)) != std::future_status::ready) return;
+    // A logout that counts outside the lock does so at once; one that takes
+    // the lock first cannot count while this thread holds it, however long.
+    for (int i = 0; i < 1000 && !look->counted; ++i) {
+      look->counted = core->periodsEnded() != ended;
+      std::this_thread::sleep_for(Ms(1));
+    }
+  };
+  RtdeClientAccess::setSeams(*client, seams);
+  client->logout();
+  auto login = std::async(std::launch::async, [this] { return client->login("u", "p"); });
+  ASSERT_EQ(look->holding.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  auto logout = std::async(std::launch::async, [this, look] {
+    look->go.set_value();
+    return client->logout();
+  });
+  EXPECT_EQ(login.get(), 0);
+  EXPECT_EQ(logout.get(), 0);
+  EXPECT_FALSE(look->counted);
+  EXPECT_EQ(client->login("u", "p"), 0);
+  EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
+  before = received.load();
   EXPECT_TRUE(waitReceived(before + 2));
 }
 

@@ -24,7 +24,9 @@ struct Destroyer {
     delete client;
     done.set_value();
   }
-  bool waitDone() { return future.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+  bool waitDone(std::chrono::seconds bound = std::chrono::seconds(5)) {
+    return future.wait_for(bound) == std::future_status::ready;
+  }
 
   RtdeClient* client;
   std::atomic<bool> once{false};
@@ -62,7 +64,9 @@ TEST_P(RtdeEach, AClientMayBeDestroyedFromItsOwnCallbacks) {
 
 // Two clients whose subscribers destroy each other at the same time: neither
 // destructor may wait for the other client's polling thread, which is busy in
-// the other destructor.
+// the other destructor. Each client's wait for a running callback is set far
+// beyond the test's bound, so a destructor that waits at all is caught by the
+// bound, not by a margin; nor may one end with the warning of that wait.
 TEST_F(RtdeFixture, TwoClientsMayDestroyEachOtherFromTheirCallbacks) {
   morv_standin::StandinController second(options(Kind::Tcp, ""));
   struct Meeting {
@@ -87,8 +91,11 @@ TEST_F(RtdeFixture, TwoClientsMayDestroyEachOtherFromTheirCallbacks) {
       (*other)();
     };
   };
+  quor::link::LinkSeams seams;
+  seams.stopWait = std::chrono::seconds(30);
   ASSERT_EQ(a->client->connect("127.0.0.1", service.port()), 0);
   ASSERT_EQ(b->client->connect("127.0.0.1", second.rtde().port()), 0);
+  for (auto* d : {a.get(), b.get()}) RtdeClientAccess::setSeams(*d->client, seams);
   a->client->subscribe(0, destroyOnce(b));
   b->client->subscribe(0, destroyOnce(a));
   for (RtdeClient* c : {a->client, b->client}) {
@@ -97,6 +104,9 @@ TEST_F(RtdeFixture, TwoClientsMayDestroyEachOtherFromTheirCallbacks) {
   }
   EXPECT_TRUE(a->waitDone());
   EXPECT_TRUE(b->waitDone());
+  // Destructors that wait end before what they log into does.
+  for (auto* d : {a.get(), b.get()}) d->waitDone(std::chrono::seconds(40));
+  EXPECT_EQ(log.count("A callback is still running"), 0);
 }
 
 // The record of a publish goes out on the caller's thread in the middle of
@@ -218,47 +228,45 @@ TEST_P(RtdeStream, ALinkFoundClosedByTheProbeForgetsItsTopicsAndReportsOnce) {
   EXPECT_EQ(log.events(), 1);
 }
 
-// A watchdog that finds the link gone reconnects and logs in while the
-// polling thread is still between taking the lost link from its slot and
-// forgetting what was registered on it. That late loss belongs to the old
-// link: the new one keeps its greeting, its login and its topics.
+// A call that finds the link closed (here the probe of hasConnected) takes
+// it down; before that loss goes on, another thread connects, logs in,
+// registers a topic and subscribes. The loss belongs to the old link: the new
+// one keeps its greeting, its login, its reading period, its topic and its
+// subscriber.
 TEST_P(RtdeStream, ALateLossLeavesTheNextLinkAlone) {
   connectAndLogin();
-  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 10.0, 3), 3);
-  struct Gap {
-    std::atomic<bool> once{false};
-    std::promise<void> entered;
-    std::promise<void> reconnected;
-  };
-  auto gap = std::make_shared<Gap>();
-  auto reconnected = gap->reconnected.get_future().share();
+  // An input topic: nothing streams, so nothing unread hides the close.
+  ASSERT_EQ(client->setTopic(true, {"input_int_register_0"}, 10.0, 3), 3);
+  client->logout();  // the polling thread stops reading: the probe finds the close
+  ASSERT_TRUE(log.waitLog("Pause RTDE polling..."));
+  service.closeClient();
+  ASSERT_TRUE(service.waitFor([&] { return !service.clientConnected(); }, Ms(5000)));
+  auto gate = std::make_shared<Gate>();
   quor::link::LinkSeams seams;
-  seams.afterLinkTaken = [gap, reconnected] {
-    if (gap->once.exchange(true)) return;
-    gap->entered.set_value();
-    reconnected.wait_for(std::chrono::seconds(5));
-  };
+  seams.afterLinkTaken = [gate] { gate->pass(); };
   RtdeClientAccess::setSeams(*client, seams);
-  service.closeClient();  // the polling thread finds the close
-  ASSERT_EQ(gap->entered.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  auto found = std::async(std::launch::async, [this] { return client->hasConnected(); });
+  GateOpener opener{gate};
+  ASSERT_TRUE(gate->waitEntered());
   EXPECT_FALSE(client->hasConnected());
-  const int reconnect = connect();
-  if (reconnect != 0) gap->reconnected.set_value();
-  ASSERT_EQ(reconnect, 0);
-  // The login is asked for before the polling thread goes on with the loss.
-  auto login = std::async(std::launch::async, [this] { return client->login("u", "p"); });
-  for (int i = 0; i < 5000 && !client->hasLogined(); ++i) std::this_thread::sleep_for(Ms(1));
-  gap->reconnected.set_value();
-  EXPECT_EQ(login.get(), 0);
-  ASSERT_TRUE(log.waitEvents(1));  // the loss of the old link is fully handled
+  ASSERT_EQ(connect(), 0);
+  ASSERT_EQ(client->login("u", "p"), 0);
+  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
+  countOn(0);
+  ASSERT_TRUE(waitReceived(1));
+  gate->open();
+  EXPECT_FALSE(found.get());  // the loss of the old link is fully handled
+  EXPECT_EQ(log.events(), 1);
   EXPECT_EQ(client->getProtocolVersion(), 1);
   EXPECT_EQ(client->getOutputMaps(), RtdeService::defaultOutputItems());
   EXPECT_TRUE(client->hasLogined());
-  EXPECT_TRUE(client->getRegisteredOutputRecipe().empty());  // the old link's topic went with it
-  ASSERT_EQ(client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0), 0);
-  countOn(0);
-  EXPECT_TRUE(waitReceived(2));
-  EXPECT_EQ(client->getRegisteredOutputRecipe().size(), 1u);
+  EXPECT_TRUE(client->getRegisteredInputRecipe().empty());  // the old link's topic went with it
+  const auto recipes = client->getRegisteredOutputRecipe();
+  EXPECT_EQ(recipes.size(), 1u);
+  EXPECT_EQ(recipes.count(0), 1u);
+  const int before = received.load();
+  EXPECT_TRUE(waitReceived(before + 3));
+  EXPECT_EQ(log.count(said(" login TIMEOUT")), 0);
 }
 
 // A subscriber that does not return holds the destructor for a bounded wait

@@ -50,7 +50,9 @@ class MORV_EXPORT RtdeClient {
   /// returns with a Warning record, and the thread ends by itself once the
   /// callback returns (no callback follows). Called from a callback on the
   /// polling or receive thread of any RTDE or script client (this one's
-  /// included), it waits for nothing.
+  /// included), it waits for nothing. Its records, that Warning included,
+  /// and its event go to the program's handlers on the destroying thread: a
+  /// handler that blocks delays the destructor by as long, beyond the 5 s.
   ~RtdeClient();
   RtdeClient(const RtdeClient&) = delete;
   RtdeClient& operator=(const RtdeClient&) = delete;

@@ -80,7 +80,10 @@ class MORV_EXPORT ScriptClient {
   /// return; after 5 s it returns with a Warning record, and the thread ends
   /// by itself once the callback returns (no callback follows). Called from
   /// a callback on the receive or polling thread of any script or RTDE
-  /// client (this one's included), it waits for nothing.
+  /// client (this one's included), it waits for nothing. Its records, that
+  /// Warning included, and its event go to the program's handlers on the
+  /// destroying thread: a handler that blocks delays the destructor by as
+  /// long, beyond the 5 s.
   ~ScriptClient();
   ScriptClient(const ScriptClient&) = delete;
   ScriptClient& operator=(const ScriptClient&) = delete;

@@ -157,14 +157,20 @@ bool LinkCore::lose(const std::shared_ptr<Link>& link) {
 void LinkCore::reportClosed() {
   const auto handler = handlers_.event();
   if (!handler) return;
+  bool failed = false;
+  std::string detail;
   try {
     handler(1);
   } catch (const std::exception& e) {
-    LINK_LOG(LogWarning) << "Event handler failed: " << e.what();
+    failed = true;
+    detail = std::string(": ") + e.what();
   } catch (...) {
     rethrowForcedUnwind();
-    LINK_LOG(LogWarning) << "Event handler failed";
+    failed = true;
   }
+  // Logged once the handler has ended: the log handler may end this thread
+  // (an interpreter shutting down), which cannot begin inside a handler.
+  if (failed) LINK_LOG(LogWarning) << "Event handler failed" << detail;
 }
 
 // --- login -----------------------------------------------------------------------
@@ -317,14 +323,18 @@ void LinkCore::run() {
       answerLogin();
     }
     LINK_LOG(LogInfo) << policy_.startedReading;
+    bool failed = false;
+    std::string detail;
     try {
       readPeriod(current, period);
     } catch (const std::exception& e) {
-      LINK_LOG(LogError) << policy_.source << " reading failed: " << e.what();
+      failed = true;
+      detail = std::string(": ") + e.what();
     } catch (...) {
       rethrowForcedUnwind();
-      LINK_LOG(LogError) << policy_.source << " reading failed";
+      failed = true;
     }
+    if (failed) LINK_LOG(LogError) << policy_.source << " reading failed" << detail;
     if (!stopping_) LINK_LOG(LogInfo) << policy_.pausedReading;
   }
 }

@@ -63,19 +63,22 @@ int connectAfterProbe(MorvApiImpl& impl, bool live, const std::string& host, int
   int result = 0;
   for (int attempt = 0; attempt < 3 && code == 0; ++attempt) {
     connector.setSkipLoginCheck(true);
+    std::string failure;
     try {
       code = impl.system_info->getInterfaceVersionCode();
       connector.setSkipLoginCheck(false);
     } catch (const MorvException& e) {
       connector.setSkipLoginCheck(false);
       result = kVersionMismatch;
-      QUOR_LOG(log, LogInfo) << "SDK getInterfaceVersionCode error: " << e.what();
+      failure = std::string("error: ") + e.what();
     } catch (...) {
       connector.setSkipLoginCheck(false);
       rethrowForcedUnwind();
       result = kVersionMismatch;
-      QUOR_LOG(log, LogInfo) << "SDK getInterfaceVersionCode unkown error";
+      failure = "unkown error";
     }
+    // Logged outside the handler: the log handler may end this thread.
+    if (!failure.empty()) QUOR_LOG(log, LogInfo) << "SDK getInterfaceVersionCode " << failure;
   }
   if (result != 0) return result;
 

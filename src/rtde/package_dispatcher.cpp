@@ -25,6 +25,8 @@ void PackageDispatcher::dispatch(const char* data, std::size_t size) {
     report_(LogError, __LINE__, "Json str is not array: \"" + packageText(value) + "\"");
     return;
   }
+  std::string failure;
+  bool withBytes = false;
   try {
     // An empty package has no channel: the library's own error for a null.
     const int channel = value.empty() ? json().get<int>() : toInt32(value[0]);
@@ -43,17 +45,23 @@ void PackageDispatcher::dispatch(const char* data, std::size_t size) {
     subscriber->callback(lent_);
     subscriber->count.fetch_add(1, std::memory_order_relaxed);
   } catch (const json::type_error& e) {
-    report_(LogError, __LINE__, prefix_ + "type_error: " + e.what());
-    report_(LogError, __LINE__, dumpBytes(data, size));
+    failure = prefix_ + "type_error: " + e.what();
+    withBytes = true;
   } catch (const json::exception& e) {
-    report_(LogError, __LINE__, std::string("RTDE package failed: ") + e.what());
-    report_(LogError, __LINE__, dumpBytes(data, size));
+    failure = std::string("RTDE package failed: ") + e.what();
+    withBytes = true;
   } catch (const std::exception& e) {
-    report_(LogError, __LINE__, std::string("RTDE subscriber failed: ") + e.what());
+    failure = std::string("RTDE subscriber failed: ") + e.what();
   } catch (...) {
     rethrowForcedUnwind();
-    report_(LogError, __LINE__, "RTDE subscriber failed: unknown exception");
+    failure = "RTDE subscriber failed: unknown exception";
   }
+  // Reported once the handler has ended: a log handler may be the thread's
+  // end (an interpreter shutting down), and such an unwind cannot start
+  // inside a handler.
+  if (failure.empty()) return;
+  report_(LogError, __LINE__, failure);
+  if (withBytes) report_(LogError, __LINE__, dumpBytes(data, size));
 }
 
 }  // namespace morv_sdk

@@ -5,9 +5,11 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <exception>
 
 #include <asio/error.hpp>
 
+#include "core/forced_unwind.h"
 #include "rtde/greeting.h"
 
 namespace quor {
@@ -84,6 +86,7 @@ int StreamTransport::connectWith(const Opener& open) {
   bool already = false;
   // Subscriptions a late loss left behind: the user's callables go after the lock.
   TopicTable::Subscribers forgotten;
+  std::exception_ptr thrown;
   try {
     // Records wait until the lock is released: a handler may call back.
     std::lock_guard<std::mutex> serial(connectMutex_);
@@ -121,10 +124,13 @@ int StreamTransport::connectWith(const Opener& open) {
       }
     }
   } catch (...) {
-    writeNotes();
-    throw;
+    rethrowForcedUnwind();
+    // The records go out once this handler has ended: a log handler may end
+    // the thread (an interpreter shutting down), which cannot begin inside one.
+    thrown = std::current_exception();
   }
   writeNotes();
+  if (thrown) std::rethrow_exception(thrown);
   if (already) {
     LINK_LOG(LogWarning) << policy_.connectedAlready;
     return 1;

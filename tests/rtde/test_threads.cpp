@@ -293,23 +293,34 @@ using RtdeThreadEndDeathTest = RtdeFixture;
 
 TEST_F(RtdeThreadEndDeathTest, APollingThreadEndedInACallbackUnwindsCleanly) {
   morv_test::useThreadsafeDeathTests();
-  enum class In { Subscriber, LogHandler, EventHandler };
-  for (const In in : {In::Subscriber, In::LogHandler, In::EventHandler}) {
+  // The last two end the thread in the record of a callback's failure, which
+  // must not be written while that failure is still being handled.
+  enum class In { Subscriber, LogHandler, EventHandler, SubscriberFailure, EventHandlerFailure };
+  for (const In in : {In::Subscriber, In::LogHandler, In::EventHandler, In::SubscriberFailure,
+                      In::EventHandlerFailure}) {
     EXPECT_EXIT(
         {
           auto end = std::make_shared<morv_test::ThreadEnd>();
-          if (in == In::LogHandler) {
-            client->setLogHandler([end](int, const char*, int, const std::string& text) {
-              if (text == "Start RTDE polling...") end->here();
+          const std::string endingRecord = in == In::LogHandler            ? "Start RTDE polling..."
+                                           : in == In::SubscriberFailure   ? "RTDE subscriber failed: boom"
+                                           : in == In::EventHandlerFailure ? "Event handler failed: boom"
+                                                                           : "";
+          if (!endingRecord.empty()) {
+            client->setLogHandler([end, endingRecord](int, const char*, int, const std::string& text) {
+              if (text == endingRecord) end->here();
             });
           }
           if (in == In::EventHandler) client->setEventHandler([end](int) { end->here(); });
+          if (in == In::EventHandlerFailure) client->setEventHandler([](int) { throw std::runtime_error("boom"); });
           connectAndLogin();
-          if (in == In::Subscriber) {
-            client->subscribe(0, [end](InputParser&) { end->here(); });
+          if (in == In::Subscriber || in == In::SubscriberFailure) {
+            client->subscribe(0, [end, in](InputParser&) {
+              if (in == In::Subscriber) end->here();
+              throw std::runtime_error("boom");
+            });
             client->setTopic(false, {"R1_speed_scaling"}, 200.0, 0);
           }
-          if (in == In::EventHandler) service.closeClient();
+          if (in == In::EventHandler || in == In::EventHandlerFailure) service.closeClient();
           if (!end->begun()) std::_Exit(2);
           client.reset();
           std::_Exit(0);

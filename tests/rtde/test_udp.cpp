@@ -24,6 +24,26 @@ using morv_standin::encodeCbor;
 namespace {
 std::string packageFrame(const json& package) { return RtdeService::frame(encodeCbor(package)); }
 
+// The values of every package of channel 3, in the order they arrive.
+class Arrivals {
+ public:
+  void collect(quor::morv_sdk::RtdeClient& client, std::atomic<int>& received) {
+    client.subscribe(3, [this, &received](InputParser& p) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      got_.push_back(p.popVectorDouble());
+      received.fetch_add(1);
+    });
+  }
+  std::vector<std::vector<double>> values() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return got_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::vector<double>> got_;
+};
+
 // Datagrams to the client from 127.0.0.2, as a stranger sends them.
 class Stranger {
  public:
@@ -258,14 +278,9 @@ TEST_F(RtdeUdp, StreamedPackagesSplitOrMergedArriveWhole) {
 TEST_F(RtdeUdp, AFrameWhoseTailWasLostIsDroppedAndTheWholeOnesAfterItArrive) {
   limits([](RtdeLimits& l) { l.frames_cut_record_period = std::chrono::hours(1); });
   connectAndLogin();
-  std::mutex mutex;
-  std::vector<std::vector<double>> got;
+  Arrivals arrivals;
   ClientStopper stopper{client};
-  client->subscribe(3, [&](InputParser& p) {
-    std::lock_guard<std::mutex> guard(mutex);
-    got.push_back(p.popVectorDouble());
-    received.fetch_add(1);
-  });
+  arrivals.collect(*client, received);
   const auto joints = [](double base) {
     std::vector<double> q;
     for (int j = 0; j < 6; ++j) q.push_back(base + 0.125 * j);
@@ -293,8 +308,7 @@ TEST_F(RtdeUdp, AFrameWhoseTailWasLostIsDroppedAndTheWholeOnesAfterItArrive) {
     service.sendRaw(frameOf(whole.back()));
   }
   EXPECT_TRUE(waitReceived(static_cast<int>(whole.size())));
-  std::lock_guard<std::mutex> guard(mutex);
-  EXPECT_EQ(got, whole);
+  EXPECT_EQ(arrivals.values(), whole);
   // Every drop is counted; the log has one record of it per period, no more.
   EXPECT_EQ(udp().framesCut(), std::size(cuts));
   EXPECT_EQ(log.count("RTDE UDP client dropped frames whose rest was lost: "), 1);
@@ -305,14 +319,9 @@ TEST_F(RtdeUdp, AFrameWhoseTailWasLostIsDroppedAndTheWholeOnesAfterItArrive) {
 // with them, but not with a whole header that fits, still completes its frame.
 TEST_F(RtdeUdp, AContinuationThatOnlyLooksLikeAHeaderCompletesItsFrame) {
   connectAndLogin();
-  std::mutex mutex;
-  std::vector<std::vector<double>> got;
+  Arrivals arrivals;
   ClientStopper stopper{client};
-  client->subscribe(3, [&](InputParser& p) {
-    std::lock_guard<std::mutex> guard(mutex);
-    got.push_back(p.popVectorDouble());
-    received.fetch_add(1);
-  });
+  arrivals.collect(*client, received);
   struct Lookalike {
     uint64_t bits;  // a double, written big-endian by CBOR: its bytes begin a continuation
     std::size_t second_cut;  // > 0: the continuation ends this many bytes into the value
@@ -343,7 +352,6 @@ TEST_F(RtdeUdp, AContinuationThatOnlyLooksLikeAHeaderCompletesItsFrame) {
     }
   }
   EXPECT_TRUE(waitReceived(static_cast<int>(sent.size())));
-  std::lock_guard<std::mutex> guard(mutex);
-  EXPECT_EQ(got, sent);
+  EXPECT_EQ(arrivals.values(), sent);
   EXPECT_EQ(udp().framesCut(), 0u);
 }

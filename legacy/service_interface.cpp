@@ -103,6 +103,18 @@ void removeEarlierTopics(ServiceInterfaceImpl& self) {
   }
 }
 
+/// Closes the links of a login to another address: the clients would keep
+/// them (a connect on a live link returns at once) and talk to the earlier
+/// controller. Its topics and robot go with them.
+void dropLinksElsewhere(ServiceInterfaceImpl& self, const std::string& address, int port) {
+  if (self.linkedPort < 0 || (self.linkedHost == address && self.linkedPort == port)) return;
+  self.rpcClient->disconnect();
+  self.rtdeClient->disconnect();
+  self.realtimeChannel = -1;
+  self.messageChannel = -1;
+  self.setRobot(nullptr);
+}
+
 struct RobotModel {
   const char* text;
   morv_robot_namespace::RobotType type;
@@ -152,6 +164,9 @@ int ServiceInterface::robotServiceLogin(const char* host, int port, const char* 
   if (!port_valid) std::cerr << "Invalid port " << port << std::endl;
 
   return withLegacyHandler([&] {
+    dropLinksElsewhere(self, address, port);
+    self.linkedHost = address;
+    self.linkedPort = port;
     self.rpcClient->setRequestTimeout(kLoginRequestTimeoutMs);
     bool rpc_ready = false;
     if (port_valid && connectOrFail([&] { return self.rpcClient->connect(address, port + kRpcPortOffset); }) == 0 &&

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "legacy_clock.h"
@@ -74,6 +75,10 @@ struct ServiceInterfaceImpl {
   std::shared_ptr<RobotInterface> robotInterface;  ///< through robot() / setRobot()
   int realtimeChannel = -1;  ///< -1: no topic registered yet
   int messageChannel = -1;
+  /// The address the links were last logged in to (port -1: none yet): a
+  /// login to another one drops them first, as they lead elsewhere.
+  std::string linkedHost;
+  int linkedPort = -1;
 
   std::mutex feedMutex;
   rs::RealTimeJointStatusCallback jointStatusCallback = nullptr;

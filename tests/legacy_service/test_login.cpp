@@ -106,6 +106,30 @@ TEST_F(LegacyFixture, ReLoginReplacesTheTopics) {
   EXPECT_EQ(standin.rtde().topics().size(), 2u);
 }
 
+TEST_F(LegacyFixture, ALoginToAnotherControllerLeavesTheFirstOne) {
+  // Whether the first login was ended before the second.
+  for (const bool logoutFirst : {true, false}) {
+    SCOPED_TRACE(logoutFirst ? "after a logout" : "while logged in");
+    morv_standin::LegacyStandin first;
+    morv_standin::LegacyStandin second;
+    ASSERT_EQ(service.robotServiceLogin("127.0.0.1", first.basePort(), "user", "password"), 0);
+    ASSERT_TRUE(first.rtde().waitFor([&] { return first.rtde().clientConnected(); }, Ms(5000)));
+    if (logoutFirst) {
+      ASSERT_EQ(service.robotServiceLogout(), 0);
+    }
+
+    ASSERT_EQ(service.robotServiceLogin("127.0.0.1", second.basePort(), "user", "password"), 0) << err.text();
+    EXPECT_TRUE(registrationsRead(second, 1)) << "the real-time link goes to the second controller";
+    EXPECT_TRUE(first.rtde().waitFor([&] { return !first.rtde().clientConnected(); }, Ms(5000)));
+    const std::size_t firstRequests = first.rpc().requestCount();
+    const std::size_t secondRequests = second.rpc().requestCount();
+    int level = -1;
+    EXPECT_EQ(service.robotServiceGetRobotCollisionCurrentService(level), 0) << err.text();
+    EXPECT_EQ(first.rpc().requestCount(), firstRequests);
+    EXPECT_GT(second.rpc().requestCount(), secondRequests) << "calls go to the second controller";
+  }
+}
+
 TEST_F(LegacyFixture, LogoutWithoutLoginIsHarmless) { EXPECT_EQ(service.robotServiceLogout(), 0); }
 
 TEST_F(LegacyFixture, RefusedRpcStillLogsInRtdeButReportsFailure) {
@@ -131,14 +155,15 @@ TEST_F(LegacyFixture, HostNameIsRefusedWithoutThrowing) {
   EXPECT_EQ(out.text(), "Set message topic fail!\n");
   EXPECT_FALSE(err.text().empty());
 
-  // With the real-time link of a first login still up, only the RPC connect fails.
+  // After a first login its links close (another address), and it ends the same way.
   ASSERT_EQ(login(), 0) << err.text();
   ASSERT_EQ(service.robotServiceLogout(), 0);
-  standin.server().dropConnections();
-  ASSERT_TRUE(eventually([&] { return !impl().rpcClient->hasConnected(); }));
+  out.clear();
   err.clear();
-  EXPECT_EQ(service.robotServiceLogin("localhost", standin.basePort(), "u", "p"), rs::ErrSocketConnect);
+  EXPECT_EQ(service.robotServiceLogin("localhost", standin.basePort(), "u", "p"), -1);
+  EXPECT_EQ(out.text(), "Set message topic fail!\n");
   EXPECT_FALSE(err.text().empty());
+  EXPECT_FALSE(impl().rpcClient->hasConnected());
 }
 
 TEST_F(LegacyFixture, InvalidPortFailsWithoutConnecting) {

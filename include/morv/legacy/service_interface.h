@@ -80,7 +80,8 @@ class MORV_EXPORT ServiceInterface {
   /// [Blocking] Connects the RPC client to `port` + 4 (request time-out
   /// 1,000 ms) and the RTDE client to `port` + 10, logs both in and registers
   /// the real-time topic (50 Hz) and the message topic (200 Hz); a second
-  /// login removes the topics of the first. `host` is a numeric IPv4 address.
+  /// login removes the topics of the first, and one to another address
+  /// closes the first one's links. `host` is a numeric IPv4 address.
   /// Returns 0; 10003 when either link or the RPC login failed or the
   /// controller names no robot (the other steps still run); -1, after
   /// "Set message topic fail!", when the topics cannot be set (the RTDE link

@@ -1,5 +1,6 @@
 #include "rpc/json_rpc.h"
 
+#include "core/json_depth.h"
 #include "rpc/result_convert.h"
 
 namespace jsonrpccxx {
@@ -65,6 +66,10 @@ std::string JsonRpcClient::buildRequest(const id_type& id, const std::string& na
 }
 
 JsonRpcResponse JsonRpcClient::checkResponse(const std::string& response) {
+  if (!quor::jsonTextDepthWithin(response.data(), response.size(), kMaxResponseDepth)) {
+    throw JsonRpcException(-32700, "invalid JSON response from server: nested deeper than " +
+                                       std::to_string(kMaxResponseDepth) + " levels");
+  }
   json value;
   try {
     value = json::parse(response);

@@ -250,3 +250,39 @@ TEST_F(RawPeer, TooManyUnansweredRequestsCloseTheLink) {
   EXPECT_EQ(recorder.events(), std::vector<int>{1});
   EXPECT_EQ(after, -1);
 }
+
+// Answers nested a million levels deep, in the places a response is read
+// (error data, id, result), after a timed-out request so that each answer is
+// also checked for a late one: each call ends in a JSON-RPC error, and the
+// link carries the next call.
+TEST_F(RawPeer, DeeplyNestedAnswersAreRefusedNotRecursedInto) {
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  const std::string answers[] = {
+      R"({"error":{"code":-1,"message":"m","data":)" + deep + R"(},"id":"x"})",
+      R"({"id":)" + deep + R"(,"result":1})",
+      R"({"id":"x","result":)" + deep + "}",
+  };
+  connector.setRequestTimeout(5000);
+  jsonrpccxx::JsonRpcClient client(connector);
+  std::thread server([&] {
+    // An empty frame ends the first request as a time-out would.
+    if (!readRequest().empty()) sendAll(peer, morv_standin::frameBytes("") + "\n");
+    for (const std::string& answer : answers) {
+      if (readRequest().empty()) return;
+      sendAll(peer, morv_standin::frameBytes(answer));
+    }
+    const std::string last = readRequest();
+    if (!last.empty()) sendAll(peer, answerTo(last, "7"));
+  });
+  EXPECT_EQ(sendCode(request(kVersion)), -6);
+  for (const std::string& answer : answers) {
+    try {
+      client.call_method(quor::morv_sdk::generateRequestId(), kNames, {});
+      ADD_FAILURE() << "accepted: " << answer.substr(0, 60);
+    } catch (const jsonrpccxx::JsonRpcException& e) {
+      EXPECT_EQ(e.Code(), -32700) << answer.substr(0, 60);
+    }
+  }
+  EXPECT_EQ(client.call_method(quor::morv_sdk::generateRequestId(), kNames, {}).result, 7);
+  server.join();
+}

@@ -392,6 +392,10 @@ std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, cons
     if (drop_current) {
       drop_current = false;
       isStaleResponse(data, size);  // forgets the id of a late answer
+    } else if (ready) {
+      // Behind the answer in the same read: not this request's, like a frame
+      // still waiting when the next request is drained.
+      isStaleResponse(data, size);
     } else if (size == 0) {
       empty_frame = true;
     } else if (!isStaleResponse(data, size)) {

@@ -286,3 +286,36 @@ TEST_F(RawPeer, DeeplyNestedAnswersAreRefusedNotRecursedInto) {
   EXPECT_EQ(client.call_method(quor::morv_sdk::generateRequestId(), kNames, {}).result, 7);
   server.join();
 }
+
+// The first frame after a request is its answer, whatever comes behind it in
+// the same read: a frame nobody asked for, an empty one, or the start of
+// another. The next request gets its own answer.
+TEST_F(RawPeer, WhatFollowsTheAnswerInTheSameReadNeverReplacesIt) {
+  const std::string unasked = morv_standin::frameBytes(R"({"id":"unasked","result":99})");
+  const std::string trailers[] = {unasked, morv_standin::frameBytes(""), unasked.substr(0, unasked.size() / 2)};
+  connector.setRequestTimeout(5000);
+  std::thread server([&] {
+    for (const std::string& trailer : trailers) {
+      const std::string first = readRequest();
+      if (first.empty()) return;
+      sendAll(peer, answerTo(first, "1") + trailer);
+      const std::string second = readRequest();
+      if (second.empty()) return;
+      if (&trailer == &trailers[2]) sendAll(peer, unasked.substr(unasked.size() / 2));
+      sendAll(peer, answerTo(second, "2"));
+    }
+  });
+  for (const std::string& trailer : trailers) {
+    const std::string ids[] = {quor::morv_sdk::generateRequestId(), quor::morv_sdk::generateRequestId()};
+    for (const std::string& id : ids) {
+      std::string got;
+      try {
+        got = connector.Send(request(kNames, id));
+      } catch (const MorvException& e) {
+        got = e.what();
+      }
+      EXPECT_NE(got.find(id), std::string::npos) << got << " (trailer of " << trailer.size() << " bytes)";
+    }
+  }
+  server.join();
+}

@@ -1,5 +1,7 @@
 #include "rpc/json_rpc.h"
 
+#include <limits>
+
 #include "core/json_depth.h"
 #include "rpc/result_convert.h"
 
@@ -83,8 +85,10 @@ JsonRpcResponse JsonRpcClient::checkResponse(const std::string& response) {
         const auto code = error->find("code");
         const auto message = error->find("message");
         // Only an integer written with a minus sign is a valid code: the JSON
-        // library reads unsigned numbers as a type of their own.
-        if (code != error->end() && code->type() == json::value_t::number_integer && message != error->end() &&
+        // library reads unsigned numbers as a type of their own. One that an
+        // int cannot hold would be cut to another code, even 0.
+        if (code != error->end() && code->type() == json::value_t::number_integer &&
+            code->get<json::number_integer_t>() >= std::numeric_limits<int>::min() && message != error->end() &&
             message->is_string()) {
           const auto data = error->find("data");
           if (data != error->end()) throw JsonRpcException(code->get<int>(), message->get<std::string>(), *data);

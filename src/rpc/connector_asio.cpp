@@ -15,9 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/forced_unwind.h"
+#include "core/json_depth.h"
 #include "core/owner_wait.h"
 #include "link/link_io.h"
 #include "morv/core/error.h"
+#include "rpc/json_rpc.h"
 
 namespace quor {
 namespace morv_sdk {
@@ -390,6 +392,10 @@ std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, cons
     if (drop_current) {
       drop_current = false;
       isStaleResponse(data, size);  // forgets the id of a late answer
+    } else if (ready) {
+      // Behind the answer in the same read: not this request's, like a frame
+      // still waiting when the next request is drained.
+      isStaleResponse(data, size);
     } else if (size == 0) {
       empty_frame = true;
     } else if (!isStaleResponse(data, size)) {
@@ -457,6 +463,8 @@ std::size_t ConnectorAsio::watchedTimedOutIds() {
 
 bool ConnectorAsio::isStaleResponse(const char* data, std::size_t size) {
   if (timed_out_ids_.empty()) return false;
+  // Too deep for the id's dump: not a late answer, and the response checks refuse it.
+  if (!jsonTextDepthWithin(data, size, jsonrpccxx::kMaxResponseDepth)) return false;
   const nlohmann::json parsed = nlohmann::json::parse(data, data + size, nullptr, false);
   if (!parsed.is_object()) return false;
   const auto id = parsed.find("id");

@@ -1,5 +1,8 @@
 #include "rpc/json_rpc.h"
 
+#include <limits>
+
+#include "core/json_depth.h"
 #include "rpc/result_convert.h"
 
 namespace jsonrpccxx {
@@ -65,6 +68,10 @@ std::string JsonRpcClient::buildRequest(const id_type& id, const std::string& na
 }
 
 JsonRpcResponse JsonRpcClient::checkResponse(const std::string& response) {
+  if (!quor::jsonTextDepthWithin(response.data(), response.size(), kMaxResponseDepth)) {
+    throw JsonRpcException(-32700, "invalid JSON response from server: nested deeper than " +
+                                       std::to_string(kMaxResponseDepth) + " levels");
+  }
   json value;
   try {
     value = json::parse(response);
@@ -78,8 +85,10 @@ JsonRpcResponse JsonRpcClient::checkResponse(const std::string& response) {
         const auto code = error->find("code");
         const auto message = error->find("message");
         // Only an integer written with a minus sign is a valid code: the JSON
-        // library reads unsigned numbers as a type of their own.
-        if (code != error->end() && code->type() == json::value_t::number_integer && message != error->end() &&
+        // library reads unsigned numbers as a type of their own. One that an
+        // int cannot hold would be cut to another code, even 0.
+        if (code != error->end() && code->type() == json::value_t::number_integer &&
+            code->get<json::number_integer_t>() >= std::numeric_limits<int>::min() && message != error->end() &&
             message->is_string()) {
           const auto data = error->find("data");
           if (data != error->end()) throw JsonRpcException(code->get<int>(), message->get<std::string>(), *data);

@@ -51,6 +51,10 @@ class JsonRpcException : public std::exception {
 
 enum class version { v2 };
 
+/// Deepest nesting of arrays and objects a response may have; a deeper one
+/// is refused (-32700) before it is parsed.
+constexpr int kMaxResponseDepth = 256;
+
 /// The id and "result" of one response.
 struct JsonRpcResponse {
   id_type id;

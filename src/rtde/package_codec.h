@@ -29,9 +29,6 @@ bool decodePackage(const char* data, std::size_t size, nlohmann::json& out, std:
 /// it goes (the decoder reports it). Iterative, linear in `size`.
 bool cborDepthWithin(const uint8_t* data, std::size_t size, int limit);
 
-/// The same for JSON text (brackets outside strings).
-bool jsonTextDepthWithin(const char* data, std::size_t size, int limit);
-
 /// Compact JSON text for log records; invalid UTF-8 becomes U+FFFD.
 std::string packageText(const nlohmann::json& value);
 

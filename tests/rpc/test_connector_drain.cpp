@@ -250,3 +250,72 @@ TEST_F(RawPeer, TooManyUnansweredRequestsCloseTheLink) {
   EXPECT_EQ(recorder.events(), std::vector<int>{1});
   EXPECT_EQ(after, -1);
 }
+
+// Answers nested a million levels deep, in the places a response is read
+// (error data, id, result), after a timed-out request so that each answer is
+// also checked for a late one: each call ends in a JSON-RPC error, and the
+// link carries the next call.
+TEST_F(RawPeer, DeeplyNestedAnswersAreRefusedNotRecursedInto) {
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  const std::string answers[] = {
+      R"({"error":{"code":-1,"message":"m","data":)" + deep + R"(},"id":"x"})",
+      R"({"id":)" + deep + R"(,"result":1})",
+      R"({"id":"x","result":)" + deep + "}",
+  };
+  connector.setRequestTimeout(5000);
+  jsonrpccxx::JsonRpcClient client(connector);
+  std::thread server([&] {
+    // An empty frame ends the first request as a time-out would.
+    if (!readRequest().empty()) sendAll(peer, morv_standin::frameBytes("") + "\n");
+    for (const std::string& answer : answers) {
+      if (readRequest().empty()) return;
+      sendAll(peer, morv_standin::frameBytes(answer));
+    }
+    const std::string last = readRequest();
+    if (!last.empty()) sendAll(peer, answerTo(last, "7"));
+  });
+  EXPECT_EQ(sendCode(request(kVersion)), -6);
+  for (const std::string& answer : answers) {
+    try {
+      client.call_method(quor::morv_sdk::generateRequestId(), kNames, {});
+      ADD_FAILURE() << "accepted: " << answer.substr(0, 60);
+    } catch (const jsonrpccxx::JsonRpcException& e) {
+      EXPECT_EQ(e.Code(), -32700) << answer.substr(0, 60);
+    }
+  }
+  EXPECT_EQ(client.call_method(quor::morv_sdk::generateRequestId(), kNames, {}).result, 7);
+  server.join();
+}
+
+// The first frame after a request is its answer, whatever comes behind it in
+// the same read: a frame nobody asked for, an empty one, or the start of
+// another. The next request gets its own answer.
+TEST_F(RawPeer, WhatFollowsTheAnswerInTheSameReadNeverReplacesIt) {
+  const std::string unasked = morv_standin::frameBytes(R"({"id":"unasked","result":99})");
+  const std::string trailers[] = {unasked, morv_standin::frameBytes(""), unasked.substr(0, unasked.size() / 2)};
+  connector.setRequestTimeout(5000);
+  std::thread server([&] {
+    for (const std::string& trailer : trailers) {
+      const std::string first = readRequest();
+      if (first.empty()) return;
+      sendAll(peer, answerTo(first, "1") + trailer);
+      const std::string second = readRequest();
+      if (second.empty()) return;
+      if (&trailer == &trailers[2]) sendAll(peer, unasked.substr(unasked.size() / 2));
+      sendAll(peer, answerTo(second, "2"));
+    }
+  });
+  for (const std::string& trailer : trailers) {
+    const std::string ids[] = {quor::morv_sdk::generateRequestId(), quor::morv_sdk::generateRequestId()};
+    for (const std::string& id : ids) {
+      std::string got;
+      try {
+        got = connector.Send(request(kNames, id));
+      } catch (const MorvException& e) {
+        got = e.what();
+      }
+      EXPECT_NE(got.find(id), std::string::npos) << got << " (trailer of " << trailer.size() << " bytes)";
+    }
+  }
+  server.join();
+}

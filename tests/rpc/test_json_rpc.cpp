@@ -118,6 +118,10 @@ TEST_F(CallHelper, ResponseFailuresKeepTheirCodesAndTexts) {
       {R"({"error":{"code":5,"message":"m"},"id":"x"})", -32603, invalid_error},
       {R"({"error":{"code":-5.0,"message":"m"},"id":"x"})", -32603, invalid_error},
       {R"({"error":{"code":-5},"id":"x"})", -32603, invalid_error},
+      // A code an int cannot hold is no code: cut to 32 bits it read as 0 or -1.
+      {R"({"error":{"code":-4294967296,"message":"m"},"id":"x"})", -32603, invalid_error},
+      {R"({"error":{"code":-4294967297,"message":"m"},"id":"x"})", -32603, invalid_error},
+      {R"({"error":{"code":-2147483648,"message":"m"},"id":"x"})", -2147483647 - 1, "method--2147483648: m"},
       {R"({"error":"plain text","id":"x"})", -32603, "method--32603: plain text"},
       {R"({"error":7,"id":"x"})", -32603, no_result},  // passed over
       {R"({"error":7,"id":"x","result":4})", 0, ""},

@@ -35,6 +35,8 @@ bool readFile(const std::string& path, std::string& out, std::string& reason) {
     reason = "not a regular file";
     return true;
   };
+  // No file is named so: the system would read the name up to the zero byte only.
+  if (path.find('\0') != std::string::npos) return failed(EINVAL);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return failed(errno);
   if (irregular(st)) return false;

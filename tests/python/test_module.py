@@ -6,6 +6,7 @@ import subprocess
 import pytest
 
 import pymorv_sdk as m
+from child_helpers import run_python
 
 CLASSES = [
     "RuntimeMachine", "SystemInfo", "Math", "Serial", "Socket", "RegisterControl",
@@ -104,6 +105,34 @@ def test_unregistered_attributes_are_refused():
         m.RobotMsg().colour = 1
     with pytest.raises(AttributeError):
         m.TraceLevel.INFO.colour = 1
+
+
+def test_an_object_made_by_new_alone_refuses_every_method():
+    # In a child: an object whose __init__ never ran would hand its methods and
+    # fields uninitialised memory (a crash, a hang or garbage).
+    script = """
+        import pymorv_sdk as m, re, sys
+        for name in sys.argv[1:]:
+            cls = getattr(m, name)
+            obj = cls.__new__(cls)
+            for member, value in sorted(vars(cls).items()):
+                if member.startswith("_") or not (callable(value) or isinstance(value, property)):
+                    continue
+                try:
+                    got = getattr(obj, member)
+                    if callable(value):
+                        # As many arguments as the first signature takes: a
+                        # call with another count is refused before self is read.
+                        signature = next(line for line in value.__doc__.splitlines() if "(self" in line)
+                        got(*[None] * len(re.findall(r"\\barg\\d+:", signature)))
+                except TypeError as error:
+                    assert "not initialised" in str(error), (name, member, str(error))
+                else:
+                    raise AssertionError((name, member))
+        print("refused")
+    """
+    out = run_python(script, *CLASSES, "RobotMsg", "RtdeRecipe")
+    assert (out.returncode, out.stdout) == (0, "refused\n"), out.stderr[-2000:]
 
 
 def other_interpreters():

@@ -87,6 +87,16 @@ def test_send_file(client, tmp_path):
     assert client.sendFile(str(tmp_path / "missing.lua")) == -1
 
 
+def test_send_file_refuses_a_path_with_a_zero_byte(client, tmp_path):
+    # No file has such a name; the part before the zero byte is another file.
+    events = Events(client)
+    (tmp_path / "s.lua").write_text("from_file = 7\n")
+    assert client.sendFile(str(tmp_path / "s.lua") + "\0.bak") == -1
+    assert client.sendString("after = 1\n") == 0
+    assert wait_until(lambda: events.updates)
+    assert events.updates == [("after", "1")]
+
+
 def test_send_with_a_script_writer(client):
     events = Events(client)
     returned = []

@@ -18,10 +18,10 @@ CXX=${FUZZ_CXX:-clang++}
 flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
        -DASIO_STANDALONE -DASIO_NO_DEPRECATED -Iinclude -Isrc)
 sdk_sources=(src/rpc/sof_frame.cpp src/rpc/request_id.cpp src/rpc/json_rpc.cpp src/rpc/connector_asio.cpp src/link/link_io.cpp
-             src/core/log.cpp src/core/error.cpp src/core/error_code_texts.cpp src/core/enum_json.cpp)
+             src/core/log.cpp src/core/error.cpp src/core/error_code_texts.cpp src/core/enum_json.cpp src/core/json_depth.cpp)
 rtde_sources=(src/rtde/package_dispatcher.cpp src/rtde/package_codec.cpp src/rtde/topic_table.cpp
               src/rtde/input_parser.cpp src/rtde/output_builder.cpp src/rpc/sof_frame.cpp
-              src/core/enum_json.cpp src/core/records_json.cpp src/core/log.cpp)
+              src/core/enum_json.cpp src/core/records_json.cpp src/core/log.cpp src/core/json_depth.cpp)
 for target in "${targets[@]}"; do
   case "$target" in
     frames) sources=(fuzz/fuzz_frames.cpp src/rpc/sof_frame.cpp) ;;

@@ -28,7 +28,7 @@ for target in "${targets[@]}"; do
     response) sources=(fuzz/fuzz_response.cpp "${sdk_sources[@]}") ;;
     rtde_package) sources=(fuzz/fuzz_rtde_package.cpp "${rtde_sources[@]}") ;;
     rtde_greeting) sources=(fuzz/fuzz_rtde_greeting.cpp src/rtde/greeting.cpp) ;;
-    script) sources=(fuzz/fuzz_script.cpp src/script/script_framing.cpp src/script/script_message.cpp) ;;
+    script) sources=(fuzz/fuzz_script.cpp src/script/script_framing.cpp src/script/script_message.cpp src/core/json_depth.cpp) ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
   esac
   corpus=fuzz/corpus-$target

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/forced_unwind.h"
+#include "core/json_depth.h"
 
 namespace quor {
 namespace script {
@@ -12,31 +13,6 @@ namespace script {
 namespace {
 
 using nlohmann::json;
-
-// Deepest nesting of brackets outside strings; stops counting past the limit.
-int nestingDepth(const std::string& text) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > deepest) deepest = depth;
-      if (deepest > kMaxJsonDepth) return deepest;
-    } else if ((c == '}' || c == ']') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 const json& member(const json& object, const char* key) {
   static const json null;
@@ -127,14 +103,14 @@ std::string handleScriptMessage(const std::string& message, const ScriptCallback
   const std::string* parsedText = &message;
   std::string repaired;
   try {
-    if (nestingDepth(message) > kMaxJsonDepth) {
+    if (!jsonTextDepthWithin(message.data(), message.size(), kMaxJsonDepth)) {
       return warning(message, "nested deeper than 256 levels");
     }
     json parsed = json::parse(message, nullptr, false);
     if (parsed.is_discarded()) {
       repaired = repairMessageStart(message);
       parsedText = &repaired;
-      if (nestingDepth(repaired) > kMaxJsonDepth) {
+      if (!jsonTextDepthWithin(repaired.data(), repaired.size(), kMaxJsonDepth)) {
         return warning(repaired, "nested deeper than 256 levels");
       }
       parsed = json::parse(repaired);

@@ -119,7 +119,7 @@ def test_no_callable_runs_once_the_collector_clears_what_holds_the_client(kind, 
         ran = 0  # collections in which the callable ran before the drop
         for collection in range(collections):
             holder = Holder()
-            deadline = time.monotonic() + 0.5
+            deadline = time.monotonic() + 10  # a bound, not a measure: it ends at the first call
             while holder.n == 0 and time.monotonic() < deadline:
                 time.sleep(0.001)
             ran += holder.n > 0

@@ -389,12 +389,10 @@ std::string ConnectorAsio::readResponse(int fd, Clock::time_point deadline, cons
   response_.clear();
   const FrameCallback on_frame = [&](const char* data, uint64_t size, uint8_t) {
     frame_seen = true;
-    if (drop_current) {
+    if (drop_current || ready) {
+      // Begun before the request, or behind its answer in the same read: not
+      // this request's. Only a late answer's id is forgotten.
       drop_current = false;
-      isStaleResponse(data, size);  // forgets the id of a late answer
-    } else if (ready) {
-      // Behind the answer in the same read: not this request's, like a frame
-      // still waiting when the next request is drained.
       isStaleResponse(data, size);
     } else if (size == 0) {
       empty_frame = true;
